@@ -1,0 +1,23 @@
+# Build settings shared by every target of our own. Third-party code (GoogleTest) does not get
+# -Werror; everything we write does.
+
+set(KORVID_DEFINITIONS
+  UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN __USE_MINGW_ANSI_STDIO=1
+  _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+
+function(korvid_compile_settings target)
+  target_compile_definitions(${target} PRIVATE ${KORVID_DEFINITIONS})
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror -Wshadow -Wno-missing-field-initializers>)
+  # Only Windows system DLLs may appear in the import tables.
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+endfunction()
+
+# korvid_library(<name> SOURCES ... DEPENDS ...): one static library per source folder.
+function(korvid_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;SYSTEM_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  korvid_compile_settings(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM_LIBS})
+endfunction()

@@ -1,0 +1,66 @@
+#include "app/startup.h"
+
+#include <ole2.h>
+
+#include "app/switches.h"
+#include "fs/system_library.h"
+#include "loc/dialog_resources.h"
+#include "util/dll_search.h"
+#include "util/run_state.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+const int kUoiTimerProcExceptionSuppression = 7;
+const DWORD kSfxCommandCapacity = 1024;
+
+// Exceptions inside timer callbacks must reach the process instead of being swallowed.
+void StopTimerExceptionSuppression()
+{
+    BOOL suppress = FALSE;
+    SetUserObjectInformationW(GetCurrentProcess(), kUoiTimerProcExceptionSuppression, &suppress, sizeof(suppress));
+}
+
+HFONT CreateBoldDialogFont()
+{
+    return CreateFontW(GetDialogFontHeight(), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0,
+                       L"MS Shell Dlg");
+}
+
+// The installer leaves its own command line here; a value that does not fit is ignored whole.
+void ReadInstallerSwitches()
+{
+    wchar_t sfxCommand[kSfxCommandCapacity];
+    sfxCommand[0] = 0;
+    DWORD length = GetEnvironmentVariableW(L"sfxcmd", sfxCommand, kSfxCommandCapacity);
+    if (length >= kSfxCommandCapacity) sfxCommand[0] = 0;
+    ParseSwitches(sfxCommand, true);
+}
+
+}  // namespace
+
+int RunProgram(HINSTANCE ownModule)
+{
+    HardenDllSearch();
+    StopTimerExceptionSuppression();
+
+    OleInitialize(nullptr);
+    UniqueModule richEdit(LoadSystemLibrary(L"riched20.dll"));
+
+    DialogResources& dialogResources = GetDialogResources();
+    dialogResources.dialogIcon = LoadIconW(ownModule, L"KBXICON");
+    UniqueGdiObject boldFont(CreateBoldDialogFont());
+    dialogResources.boldFont = static_cast<HFONT>(boldFont.get());
+
+    ReadInstallerSwitches();
+    ParseSwitches(GetCommandLineW(), false);
+
+    richEdit.reset();
+    OleUninitialize();
+    dialogResources.boldFont = nullptr;
+    boldFont.reset();
+    // The icon comes from a module's resources; it is shared and needs no destruction.
+    dialogResources.dialogIcon = nullptr;
+
+    return GetRunState().exitCode;
+}

@@ -1,0 +1,93 @@
+#include "app/switches.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+#include "fs/path.h"
+#include "loc/message_box.h"
+#include "loc/message_lookup.h"
+#include "resource_ids.h"
+#include "util/command_line.h"
+#include "util/format_text.h"
+#include "util/run_state.h"
+#include "util/text_buffer.h"
+#include "util/text_compare.h"
+
+namespace {
+
+const size_t kMaxPresetLength = 39;
+const DWORD kWaitMilliseconds = 2000;
+
+bool StartsWithKeyword(const std::wstring& name, const wchar_t* keyword)
+{
+    return CompareTextNoCaseN(name.c_str(), keyword, wcslen(keyword)) == 0;
+}
+
+wchar_t UpperChar(wchar_t c)
+{
+    return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(c))));
+}
+
+// -s, -s<digit>...: silent unless the digit is followed by an I, which asks for an interactive run.
+bool ReadSilentSwitch(const std::wstring& name, RunState& state)
+{
+    if (name.empty() || UpperChar(name[0]) != L'S') return false;
+    if (name.size() > 1 && !IsAsciiDigit(name[1])) return false;
+    bool interactive = name.size() > 2 && UpperChar(name[2]) == L'I';
+    state.silentLevel = interactive ? 2 : 1;
+    return true;
+}
+
+void ShowWarningMessage()
+{
+    std::wstring text = GetMessageText(IDS_UNINSTALLCOMPLETED);
+    text += L"\n";
+    std::wstring shouldDelete;
+    FormatText(shouldDelete, GetMessageText(IDS_UNINSTALLSHOULDDELETE), ExecutablePath().c_str());
+    text += shouldDelete;
+    ShowMessage(nullptr, text.c_str(), GetMessageText(IDS_UNINSTALLKBX),
+                MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+}  // namespace
+
+void ParseSwitches(const wchar_t* text, bool firstPass)
+{
+    RunState& state = GetRunState();
+    const size_t length = wcslen(text);
+    size_t position = 0;
+    std::wstring token;
+    int switchCount = 0;
+
+    while (NextCommandLineToken(text, length, position, token)) {
+        if (token.empty() || (token[0] != L'-' && token[0] != L'/')) continue;
+        ++switchCount;
+        const std::wstring name = token.substr(1);
+
+        if (ReadSilentSwitch(name, state)) {
+            --switchCount;
+            continue;
+        }
+        if (StartsWithKeyword(name, L"extall")) {
+            state.extAll = true;
+            continue;
+        }
+        if (firstPass) continue;
+
+        if (StartsWithKeyword(name, L"setup")) {
+            state.setupMode = true;
+        } else if (StartsWithKeyword(name, L"msi")) {
+            state.msiMode = true;
+        } else if (StartsWithKeyword(name, L"init")) {
+            state.initPreset = name.substr(4, kMaxPresetLength);
+        } else if (StartsWithKeyword(name, L"wait")) {
+            Sleep(kWaitMilliseconds);
+        } else if (StartsWithKeyword(name, L"warning")) {
+            ShowWarningMessage();
+        }
+        // "noexplorer" and unknown switches have no effect beyond being counted.
+    }
+    state.uninstallMode = !firstPass && switchCount == 0;
+}

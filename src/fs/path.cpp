@@ -1,0 +1,183 @@
+#include "fs/path.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "fs/file_ops.h"
+#include "util/com_ptr.h"
+#include "util/text_buffer.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+const wchar_t kExtendedPrefix[] = L"\\\\?\\";
+
+}  // namespace
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool HasDrivePrefix(const std::wstring& path)
+{
+    if (path.size() < 2) return false;
+    wchar_t upper = ToUpperAscii(path[0]);
+    return upper >= L'A' && upper <= L'Z' && path[1] == L':';
+}
+
+bool IsAbsolutePath(const std::wstring& path)
+{
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') return true;
+    return path.size() >= 3 && HasDrivePrefix(path) && IsSeparator(path[2]);
+}
+
+size_t NameOffset(const std::wstring& path)
+{
+    for (size_t i = path.size(); i > 0; --i) {
+        if (IsSeparator(path[i - 1])) return i;
+    }
+    return HasDrivePrefix(path) ? 2 : 0;
+}
+
+std::wstring NamePart(const std::wstring& path) { return path.substr(NameOffset(path)); }
+
+void ReplaceNamePart(std::wstring& path, const std::wstring& name)
+{
+    path.resize(NameOffset(path));
+    path += name;
+}
+
+void FolderOf(std::wstring& path)
+{
+    size_t n = NameOffset(path);
+    if (n > 1 && (path[1] != L':' || n > 3)) --n;
+    path.resize(n);
+}
+
+void EnsureTrailingBackslash(std::wstring& path)
+{
+    if (!path.empty() && path.back() != L'\\') path.push_back(L'\\');
+}
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
+{
+    std::wstring result = folder;
+    if (!(result.size() == 2 && HasDrivePrefix(result))) EnsureTrailingBackslash(result);
+    result += name;
+    return result;
+}
+
+wchar_t LastChar(const std::wstring& path) { return path.empty() ? 0 : path.back(); }
+
+bool HasWildcards(const std::wstring& path)
+{
+    size_t start = path.compare(0, 4, kExtendedPrefix) == 0 ? 4 : 0;
+    return path.find_first_of(L"*?", start) != std::wstring::npos;
+}
+
+bool ToExtendedLengthPath(const std::wstring& path, std::wstring& out)
+{
+    if (path.empty()) return false;
+    if (IsAbsolutePath(path)) {
+        if (HasDrivePrefix(path)) {
+            out = kExtendedPrefix + path;
+            return true;
+        }
+        if (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\') {
+            out = std::wstring(kExtendedPrefix) + L"UNC" + path.substr(1);
+            return true;
+        }
+        return false;
+    }
+    std::wstring current;
+    if (!CurrentFolder(current) || current.empty()) return false;
+    if (IsSeparator(path[0])) {
+        out = std::wstring(kExtendedPrefix) + current[0] + L':' + path;
+        return true;
+    }
+    EnsureTrailingBackslash(current);
+    size_t skip = (path.size() >= 2 && path[0] == L'.' && IsSeparator(path[1])) ? 2 : 0;
+    out = kExtendedPrefix + current + path.substr(skip);
+    return true;
+}
+
+std::wstring ExecutablePath()
+{
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size() || buffer.size() >= 65536) {
+            if (length >= buffer.size()) length = static_cast<DWORD>(buffer.size()) - 1;
+            return std::wstring(buffer.data(), length);
+        }
+        buffer.assign(buffer.size() * 4, 0);
+    }
+}
+
+std::wstring ExecutableSiblingPath(const std::wstring& name)
+{
+    std::wstring path = ExecutablePath();
+    ReplaceNamePart(path, name);
+    return path;
+}
+
+bool CurrentFolder(std::wstring& out)
+{
+    DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) return false;
+    std::vector<wchar_t> buffer(needed);
+    DWORD length = GetCurrentDirectoryW(needed, buffer.data());
+    if (length == 0 || length >= needed) return false;
+    out.assign(buffer.data(), length);
+    return true;
+}
+
+bool SetCurrentFolder(const std::wstring& path) { return SetCurrentDirectoryW(path.c_str()) != FALSE; }
+
+bool RoamingDataFolder(std::wstring& out)
+{
+    out.clear();
+    ComPtr<IMalloc> allocator;
+    if (FAILED(SHGetMalloc(allocator.put()))) return false;
+    LPITEMIDLIST items = nullptr;
+    bool exists = false;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &items)) && items) {
+        wchar_t buffer[MAX_PATH] = {};
+        if (SHGetPathFromIDListW(items, buffer) && buffer[0] != 0) {
+            out = buffer;
+            EnsureTrailingBackslash(out);
+            out += L"Korvid";
+            exists = PathExists(out);
+        }
+        allocator->Free(items);
+    }
+    return exists;
+}
+
+std::wstring DataFolder()
+{
+    std::wstring configured;
+    UniqueHkey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Korvid\\Paths", 0, KEY_QUERY_VALUE, key.put()) ==
+        ERROR_SUCCESS) {
+        DWORD size = 0;
+        if (RegQueryValueExW(key.get(), L"AppData", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS &&
+            size > 0) {
+            std::vector<BYTE> bytes(size + sizeof(wchar_t), 0);
+            if (RegQueryValueExW(key.get(), L"AppData", nullptr, nullptr, bytes.data(), &size) ==
+                ERROR_SUCCESS) {
+                const wchar_t* text = reinterpret_cast<const wchar_t*>(bytes.data());
+                size_t chars = size / sizeof(wchar_t);
+                size_t length = 0;
+                while (length < chars && text[length] != 0) ++length;
+                configured.assign(text, length);
+            }
+        }
+    }
+    if (!configured.empty() && PathExists(configured)) return configured;
+    std::wstring roaming;
+    if (RoamingDataFolder(roaming)) return roaming;
+    std::wstring folder = ExecutablePath();
+    FolderOf(folder);
+    return folder;
+}

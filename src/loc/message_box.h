@@ -1,0 +1,7 @@
+#pragma once
+// The one way the program shows a message box.
+
+#include <windows.h>
+
+// Returns the button the user pressed.
+int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags);

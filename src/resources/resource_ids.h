@@ -1,0 +1,40 @@
+// Ids of the program's own resources. Read by the resource compiler and by C++ code, so it holds
+// preprocessor definitions only.
+#pragma once
+
+#define IDS_UNINSTTITLE 5101
+#define IDS_KORVIDHELP 5102
+#define IDS_KBXHELP 5103
+#define IDS_WHATSNEW 5104
+#define IDS_WHATSNEWNAME 5105
+#define IDS_UNINSTALLKBX 5106
+#define IDS_UNINSTALLCOMPLETED 5107
+#define IDS_UNINSTALLSHOULDDELETE 5108
+#define IDS_SETTINGSWARN 5109
+#define IDS_CONTINUEUNINSTALL 5110
+#define IDS_CANNOTOPENLIST 5120
+#define IDS_KORVIDARC 5121
+#define IDS_KORVIDZIPARC 5122
+#define IDS_KBXRECVOL 5123
+#define IDS_HOMEURL 5124
+#define IDS_KORVIDDESC 5125
+#define IDS_REBOOTREQUIRED 5126
+#define IDS_INSTHELP1 5130
+#define IDS_INSTHELP2 5131
+#define IDS_INSTHELP3 5132
+#define IDS_INSTHELP4 5133
+#define IDS_INSTHELP5 5134
+#define IDS_INSTHELP6 5135
+// Carried by language files for other builds; this program never asks for them.
+#define IDS_WARN32BIT 5140
+#define IDS_INSTREBOOTREQUIRED 5141
+#define IDS_BETA 5150
+#define IDS_32BIT 5151
+#define IDS_64BIT 5152
+#define IDS_SINGLETOPITEM 5160
+#define IDS_INSTINFOFOLDER 5170
+#define IDS_INSTINFOASSOCIATE 5171
+#define IDS_INSTINFOSETTINGS 5172
+
+#define KORVID_VERSION_NUMBERS 7, 12, 1, 0
+#define KORVID_VERSION_TEXT "7.12.1"

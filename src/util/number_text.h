@@ -1,0 +1,12 @@
+#pragma once
+// Decimal conversions with the exact bounds the rest of the program relies on.
+
+#include <cstdint>
+
+// Writes at most 19 characters plus the terminator; destination holds at least 20 characters.
+// A negative value keeps its 18 least significant digits.
+void IntToText(int64_t value, wchar_t* destination);
+
+// An optional minus sign at the first position, then digits up to the first non-digit; no blanks,
+// no plus sign; 64-bit wrap-around; 0 when no digit follows.
+int64_t ParseInt(const wchar_t* text);

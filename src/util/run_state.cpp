@@ -1,0 +1,7 @@
+#include "util/run_state.h"
+
+RunState& GetRunState()
+{
+    static RunState state;
+    return state;
+}

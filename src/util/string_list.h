@@ -1,0 +1,20 @@
+#pragma once
+// Strings stored back to back in one buffer, each with its terminator, read back in order.
+
+#include <cstddef>
+#include <vector>
+
+class StringList {
+public:
+    void Reset();
+    // A null text is stored as an empty one.
+    void Add(const wchar_t* text);
+    // Points at the next string (valid until the next Add); false and null after the last one.
+    bool Next(const wchar_t*& text);
+    size_t Count() const { return count_; }
+
+private:
+    std::vector<wchar_t> buffer_;
+    size_t count_ = 0;
+    size_t readPosition_ = 0;
+};

@@ -1,0 +1,25 @@
+#include "util/time_stamp.h"
+
+TimeStamp TimeStampNow()
+{
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&now, &fileTime);
+    return TimeStampFromFileTime(fileTime);
+}
+
+TimeStamp TimeStampFromFileTime(const FILETIME& fileTime)
+{
+    uint64_t ticks = (static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+    return ticks * 100;
+}
+
+FILETIME TimeStampToFileTime(TimeStamp stamp)
+{
+    uint64_t ticks = stamp / 100;
+    FILETIME fileTime;
+    fileTime.dwLowDateTime = static_cast<DWORD>(ticks);
+    fileTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return fileTime;
+}

@@ -1,0 +1,43 @@
+#include "util/format_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(FormatText, StringConversionsTakeWideStrings)
+{
+    std::wstring out;
+    FormatText(out, L"Delete %s now", L"C:\\Program Files\\Korvid\\Uninstall.exe");
+    EXPECT_EQ(L"Delete C:\\Program Files\\Korvid\\Uninstall.exe now", out);
+    FormatText(out, L"[%-6s|%3s]", L"ab", L"x");
+    EXPECT_EQ(L"[ab    |  x]", out);
+    FormatText(out, L"%d of %s", 3, L"four");
+    EXPECT_EQ(L"3 of four", out);
+}
+
+TEST(FormatText, PercentPercentAndLineEnds)
+{
+    std::wstring out;
+    FormatText(out, L"100%%s");
+    EXPECT_EQ(L"100%s", out);
+    FormatText(out, L"one\ntwo");
+    EXPECT_EQ(L"one\r\ntwo", out);
+    FormatText(out, L"one\r\ntwo\n");
+    EXPECT_EQ(L"one\r\ntwo\r\n", out);
+}
+
+TEST(FormatText, GrowsForLongResults)
+{
+    const std::wstring piece(1000, L'k');
+    std::wstring out;
+    EXPECT_TRUE(FormatText(out, L"%s", piece.c_str()));
+    EXPECT_TRUE(out == piece) << "length " << out.size();
+
+    const std::wstring exact(256, L'e');  // needs the terminator's place too
+    EXPECT_TRUE(FormatText(out, L"%s", exact.c_str()));
+    EXPECT_EQ(exact, out);
+
+    const std::wstring big(200000, L'b');
+    EXPECT_TRUE(FormatText(out, L"<%s>", big.c_str()));
+    EXPECT_TRUE(out == L"<" + big + L">") << "length " << out.size();
+}

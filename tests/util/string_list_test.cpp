@@ -1,0 +1,35 @@
+#include "util/string_list.h"
+
+#include <gtest/gtest.h>
+
+TEST(StringList, YieldsStringsInOrderWithNullAsEmpty)
+{
+    StringList list;
+    list.Add(L"a");
+    list.Add(nullptr);
+    list.Add(L"b");
+    EXPECT_EQ(3u, list.Count());
+
+    const wchar_t* text = nullptr;
+    ASSERT_TRUE(list.Next(text));
+    EXPECT_STREQ(L"a", text);
+    ASSERT_TRUE(list.Next(text));
+    EXPECT_STREQ(L"", text);
+    ASSERT_TRUE(list.Next(text));
+    EXPECT_STREQ(L"b", text);
+    EXPECT_FALSE(list.Next(text));
+    EXPECT_EQ(nullptr, text);
+}
+
+TEST(StringList, ResetEmptiesEverything)
+{
+    StringList list;
+    list.Add(L"x");
+    list.Reset();
+    EXPECT_EQ(0u, list.Count());
+    const wchar_t* text = nullptr;
+    EXPECT_FALSE(list.Next(text));
+    list.Add(L"y");
+    ASSERT_TRUE(list.Next(text));
+    EXPECT_STREQ(L"y", text);
+}
