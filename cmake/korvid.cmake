@@ -13,11 +13,15 @@ function(korvid_compile_settings target)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
 
-# korvid_library(<name> SOURCES ... DEPENDS ...): one static library per source folder.
+# The Windows libraries the program may import from; all of them are system DLLs.
+set(KORVID_SYSTEM_LIBS kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uuid comctl32 wbemuuid)
+
+# korvid_library(<name> DEPENDS ...): one static library of every .cpp file in the calling folder.
 function(korvid_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;SYSTEM_LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
   korvid_compile_settings(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} korvid_resource_ids ${KORVID_SYSTEM_LIBS})
 endfunction()
