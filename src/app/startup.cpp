@@ -12,7 +12,6 @@
 namespace {
 
 const int kUoiTimerProcExceptionSuppression = 7;
-const DWORD kSfxCommandCapacity = 1024;
 
 // Exceptions inside timer callbacks must reach the process instead of being swallowed.
 void StopTimerExceptionSuppression()
@@ -25,16 +24,6 @@ HFONT CreateBoldDialogFont()
 {
     return CreateFontW(GetDialogFontHeight(), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0,
                        L"MS Shell Dlg");
-}
-
-// The installer leaves its own command line here; a value that does not fit is ignored whole.
-void ReadInstallerSwitches()
-{
-    wchar_t sfxCommand[kSfxCommandCapacity];
-    sfxCommand[0] = 0;
-    DWORD length = GetEnvironmentVariableW(L"sfxcmd", sfxCommand, kSfxCommandCapacity);
-    if (length >= kSfxCommandCapacity) sfxCommand[0] = 0;
-    ParseSwitches(sfxCommand, true);
 }
 
 }  // namespace

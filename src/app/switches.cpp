@@ -18,6 +18,7 @@
 namespace {
 
 const size_t kMaxPresetLength = 39;
+const DWORD kSfxCommandCapacity = 1024;
 const DWORD kWaitMilliseconds = 2000;
 
 bool StartsWithKeyword(const std::wstring& name, const wchar_t* keyword)
@@ -90,4 +91,13 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
         // "noexplorer" and unknown switches have no effect beyond being counted.
     }
     state.uninstallMode = !firstPass && switchCount == 0;
+}
+
+void ReadInstallerSwitches()
+{
+    wchar_t sfxCommand[kSfxCommandCapacity];
+    sfxCommand[0] = 0;
+    DWORD length = GetEnvironmentVariableW(L"sfxcmd", sfxCommand, kSfxCommandCapacity);
+    if (length >= kSfxCommandCapacity) sfxCommand[0] = 0;
+    ParseSwitches(sfxCommand, true);
 }

@@ -1,0 +1,122 @@
+// The built Uninstall.exe, started as a user or the installer would start it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/process_runner.h"
+#include "harness/tool_install.h"
+#include "harness/window_probe.h"
+#include "resource_ids.h"
+
+using harness::RunningProgram;
+
+namespace {
+
+// This test program carries the same string table as the tool.
+std::wstring OwnString(UINT id)
+{
+    wchar_t buffer[2048];
+    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
+    return std::wstring(buffer, length > 0 ? length : 0);
+}
+
+std::wstring InstallFreshTool(const std::wstring& testName)
+{
+    std::wstring tool = harness::InstallTool(harness::FreshFolder(testName));
+    EXPECT_FALSE(tool.empty()) << "cannot copy " << harness::BuiltToolPath();
+    return tool;
+}
+
+// Runs to the end without showing anything; returns the seconds it took.
+double RunWithoutWindows(const std::wstring& tool, const std::wstring& arguments,
+                         const harness::EnvironmentChanges& environment = {})
+{
+    RunningProgram program(tool, arguments, environment);
+    EXPECT_TRUE(program.Started());
+    bool exited = false;
+    for (int i = 0; i < 300 && !exited; ++i) {
+        EXPECT_TRUE(harness::VisibleTopLevelWindows(program.ProcessId()).empty()) << arguments.substr(0, 80);
+        exited = program.WaitForExit(50);
+    }
+    EXPECT_TRUE(exited) << arguments.substr(0, 80);
+    EXPECT_EQ(0u, program.ExitCode()) << arguments.substr(0, 80);
+    return program.ElapsedSeconds();
+}
+
+const harness::EnvironmentChanges kNoInstaller = {{L"sfxcmd", std::nullopt}};
+
+}  // namespace
+
+TEST(Startup, WaitPausesTwoSecondsPerSwitch)
+{
+    std::wstring tool = InstallFreshTool(L"wait");
+    double one = RunWithoutWindows(tool, L"-wait", kNoInstaller);
+    EXPECT_GE(one, 1.95);
+    EXPECT_LT(one, 3.9);
+    double two = RunWithoutWindows(tool, L"-wait /WAITFOR", kNoInstaller);
+    EXPECT_GE(two, 3.95);
+}
+
+TEST(Startup, MsiExitsAtOnce)
+{
+    std::wstring tool = InstallFreshTool(L"msi");
+    EXPECT_LT(RunWithoutWindows(tool, L"-msi", kNoInstaller), 1.9);
+}
+
+TEST(Startup, WarningShowsOneInformationBox)
+{
+    std::wstring tool = InstallFreshTool(L"warning");
+    RunningProgram program(tool, L"-warning", kNoInstaller);
+    ASSERT_TRUE(program.Started());
+    HWND box = harness::WaitForWindow(program.ProcessId(), L"#32770", 15000);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(1u, harness::VisibleTopLevelWindows(program.ProcessId()).size());
+
+    harness::WindowInfo info = harness::ReadWindow(box);
+    EXPECT_EQ(OwnString(IDS_UNINSTALLKBX), info.caption);
+    std::wstring shouldDelete = OwnString(IDS_UNINSTALLSHOULDDELETE);
+    shouldDelete.replace(shouldDelete.find(L"%s"), 2, tool);
+    EXPECT_EQ(OwnString(IDS_UNINSTALLCOMPLETED) + L"\n" + shouldDelete, info.TextOf(L"Static"));
+    bool hasIcon = false;
+    for (const harness::ControlInfo& control : info.controls)
+        hasIcon = hasIcon || (control.className == L"Static" && (control.style & SS_TYPEMASK) == SS_ICON);
+    EXPECT_TRUE(hasIcon);
+    EXPECT_FALSE(program.WaitForExit(300)) << "the box must wait for the user";
+
+    ASSERT_TRUE(harness::PressButton(box, IDOK));
+    ASSERT_TRUE(program.WaitForExit(10000));
+    EXPECT_EQ(0u, program.ExitCode());
+}
+
+TEST(Startup, InstallerLineCannotStartJobsOrEffects)
+{
+    std::wstring tool = InstallFreshTool(L"sfxcmd");
+    const harness::EnvironmentChanges installer = {
+        {L"sfxcmd", std::wstring(L"\"C:\\Temp\\korvid.exe\" -setup -warning -wait -init1")}};
+    EXPECT_LT(RunWithoutWindows(tool, L"-msi", installer), 1.9);
+
+    std::wstring tooLong = L"-warning ";
+    tooLong.resize(1500, L'w');
+    EXPECT_LT(RunWithoutWindows(tool, L"-msi", {{L"sfxcmd", tooLong}}), 1.9);
+}
+
+TEST(Startup, HostileCommandLinesEndNormally)
+{
+    std::wstring tool = InstallFreshTool(L"hostile");
+    std::wstring huge = L"-msi -init";
+    huge.append(32000 - huge.size(), L'x');
+    std::wstring manySwitches;
+    while (manySwitches.size() < 31990) manySwitches += L"-x ";
+    const std::wstring lines[] = {
+        L"\"-msi -setup",  // unbalanced quote: one token, so no setup
+        L"-",
+        L"/",
+        L"-msi \x01\x02\x1b[31m -\x7f",
+        L"-msi \"\"\"\"\"",
+        huge,
+        manySwitches,
+    };
+    for (const std::wstring& line : lines) RunWithoutWindows(tool, line, kNoInstaller);
+}

@@ -1,0 +1,170 @@
+#include "app/switches.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "util/run_state.h"
+
+namespace {
+
+class Switches : public testing::Test {
+protected:
+    void SetUp() override { GetRunState() = RunState{}; }
+    void TearDown() override
+    {
+        GetRunState() = RunState{};
+        SetEnvironmentVariableW(L"sfxcmd", nullptr);
+    }
+};
+
+struct Expected {
+    bool setup, uninstall, msi;
+    int silent;
+    bool extAll;
+    const wchar_t* preset;
+};
+
+void ExpectState(const Expected& e, const std::wstring& line)
+{
+    const RunState& s = GetRunState();
+    EXPECT_EQ(e.setup, s.setupMode) << line;
+    EXPECT_EQ(e.uninstall, s.uninstallMode) << line;
+    EXPECT_EQ(e.msi, s.msiMode) << line;
+    EXPECT_EQ(e.silent, s.silentLevel) << line;
+    EXPECT_EQ(e.extAll, s.extAll) << line;
+    EXPECT_EQ(std::wstring(e.preset), s.initPreset) << line;
+}
+
+}  // namespace
+
+TEST_F(Switches, SecondPassDecidesTheJob)
+{
+    struct Case {
+        const wchar_t* line;
+        Expected expected;
+    } cases[] = {
+        {L"Uninstall.exe", {false, true, false, 0, false, L""}},
+        {L"\"C:\\Program Files\\Korvid\\Uninstall.exe\"", {false, true, false, 0, false, L""}},
+        {L"Uninstall.exe -s", {false, true, false, 1, false, L""}},
+        {L"x /S", {false, true, false, 1, false, L""}},
+        {L"x -s1", {false, true, false, 1, false, L""}},
+        {L"x -s0", {false, true, false, 1, false, L""}},
+        {L"x -s9x", {false, true, false, 1, false, L""}},
+        {L"x -s1I", {false, true, false, 2, false, L""}},
+        {L"x -s2i", {false, true, false, 2, false, L""}},
+        {L"x -S -s1I", {false, true, false, 2, false, L""}},  // the last one wins
+        {L"x -s1i -s", {false, true, false, 1, false, L""}},
+        {L"x -sx", {false, false, false, 0, false, L""}},  // another switch: counted
+        {L"x -si", {false, false, false, 0, false, L""}},
+        {L"x -SETUP", {true, false, false, 0, false, L""}},
+        {L"x /setup", {true, false, false, 0, false, L""}},
+        {L"x -setupx", {true, false, false, 0, false, L""}},
+        {L"x \"-setup\"", {true, false, false, 0, false, L""}},
+        {L"x -set", {false, false, false, 0, false, L""}},
+        {L"x -msix", {false, false, true, 0, false, L""}},
+        {L"x -extall", {false, false, false, 0, true, L""}},
+        {L"x -noexplorer", {false, false, false, 0, false, L""}},
+        {L"x -initA1101", {false, false, false, 0, false, L"A1101"}},
+        {L"x -init", {false, false, false, 0, false, L""}},
+        {L"x -initA -initB", {false, false, false, 0, false, L"B"}},
+        {L"x -INITkeep", {false, false, false, 0, false, L"keep"}},
+        {L"x -init0123456789012345678901234567890123456789XYZ",
+         {false, false, false, 0, false, L"012345678901234567890123456789012345678"}},
+        {L"x -", {false, false, false, 0, false, L""}},  // an empty switch still counts
+        {L"x /", {false, false, false, 0, false, L""}},
+        {L"x stray words", {false, true, false, 0, false, L""}},
+        {L"x \"-msi -setup", {false, false, true, 0, false, L""}},  // one unclosed token
+        {L"x -setup -s", {true, false, false, 1, false, L""}},
+    };
+    for (const Case& c : cases) {
+        GetRunState() = RunState{};
+        ParseSwitches(c.line, false);
+        ExpectState(c.expected, c.line);
+    }
+}
+
+TEST_F(Switches, FirstPassHonoursOnlySilentAndExtall)
+{
+    struct Case {
+        const wchar_t* line;
+        Expected expected;
+    } cases[] = {
+        {L"-setup -msi -init5 -noexplorer", {false, false, false, 0, false, L""}},
+        {L"-s -setup", {false, false, false, 1, false, L""}},
+        {L"/EXTALL", {false, false, false, 0, true, L""}},
+        {L"-s1i", {false, false, false, 2, false, L""}},
+        // effects that act at once are not taken from the installer's line either
+        {L"-warning -wait", {false, false, false, 0, false, L""}},
+    };
+    for (const Case& c : cases) {
+        GetRunState() = RunState{};
+        ParseSwitches(c.line, true);
+        ExpectState(c.expected, c.line);
+    }
+}
+
+TEST_F(Switches, FirstPassValuesStayUnlessTheSecondPassWritesThem)
+{
+    ParseSwitches(L"-s -extall", true);
+    ParseSwitches(L"Uninstall.exe -setup", false);
+    ExpectState({true, false, false, 1, true, L""}, L"-s -extall then -setup");
+
+    GetRunState() = RunState{};
+    ParseSwitches(L"-s", true);
+    ParseSwitches(L"Uninstall.exe -s1i", false);
+    ExpectState({false, true, false, 2, false, L""}, L"-s then -s1i");
+}
+
+TEST_F(Switches, InstallerLineComesFromTheEnvironmentUnlessTooLong)
+{
+    SetEnvironmentVariableW(L"sfxcmd", L"\"C:\\Temp\\korvid-setup.exe\" -s -extall -setup");
+    ReadInstallerSwitches();
+    ExpectState({false, false, false, 1, true, L""}, L"sfxcmd");
+
+    // 1023 characters fit the reader's buffer with the terminator; 1024 do not and are ignored.
+    std::wstring fits = L"-s -extall";
+    fits.resize(1023, L' ');
+    GetRunState() = RunState{};
+    SetEnvironmentVariableW(L"sfxcmd", fits.c_str());
+    ReadInstallerSwitches();
+    ExpectState({false, false, false, 1, true, L""}, L"1023 characters");
+
+    std::wstring tooLong = L"-s -extall";
+    tooLong.resize(1024, L' ');
+    GetRunState() = RunState{};
+    SetEnvironmentVariableW(L"sfxcmd", tooLong.c_str());
+    ReadInstallerSwitches();
+    ExpectState({false, false, false, 0, false, L""}, L"1024 characters");
+
+    GetRunState() = RunState{};
+    SetEnvironmentVariableW(L"sfxcmd", nullptr);
+    ReadInstallerSwitches();
+    ExpectState({false, false, false, 0, false, L""}, L"absent");
+}
+
+TEST_F(Switches, HostileInputNeverBreaksTheReader)
+{
+    std::wstring huge = L"x -init";
+    huge.append(32000, L'q');
+    ParseSwitches(huge.c_str(), false);
+    EXPECT_EQ(39u, GetRunState().initPreset.size());
+    EXPECT_FALSE(GetRunState().uninstallMode);
+
+    std::wstring many = L"x";
+    for (int i = 0; i < 8000; ++i) many += L" -x";
+    GetRunState() = RunState{};
+    ParseSwitches(many.c_str(), false);
+    EXPECT_FALSE(GetRunState().uninstallMode);
+
+    GetRunState() = RunState{};
+    ParseSwitches(L"x -\x01\x02 -s\x7f \x1b[31m\r\n", false);
+    EXPECT_FALSE(GetRunState().uninstallMode);
+    EXPECT_EQ(0, GetRunState().silentLevel);
+
+    GetRunState() = RunState{};
+    ParseSwitches(L"", false);
+    EXPECT_TRUE(GetRunState().uninstallMode);
+}

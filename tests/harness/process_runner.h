@@ -1,0 +1,43 @@
+#pragma once
+// Starts a program in the test prefix with a command line and environment, and waits for it.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "util/unique_resource.h"
+
+namespace harness {
+
+// Each entry sets a variable, or removes it when the value is empty (std::nullopt).
+using EnvironmentChanges = std::vector<std::pair<std::wstring, std::optional<std::wstring>>>;
+
+class RunningProgram {
+public:
+    // Runs "<exe>" <arguments>; the working folder defaults to the program's folder.
+    RunningProgram(const std::wstring& exe, const std::wstring& arguments,
+                   const EnvironmentChanges& environment = {}, const std::wstring& workingFolder = L"");
+    ~RunningProgram();  // a program still running is ended
+
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool Started() const { return process_.valid(); }
+    DWORD ProcessId() const { return processId_; }
+    // True when the program exited within the time.
+    bool WaitForExit(DWORD timeoutMilliseconds);
+    DWORD ExitCode() const;
+    // Seconds from the start to the exit seen by WaitForExit (or to now while running).
+    double ElapsedSeconds() const;
+
+private:
+    UniqueHandle process_;
+    DWORD processId_ = 0;
+    ULONGLONG startTicks_ = 0;
+    ULONGLONG endTicks_ = 0;
+};
+
+}  // namespace harness
