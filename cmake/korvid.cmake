@@ -8,9 +8,10 @@ set(KORVID_DEFINITIONS
 function(korvid_compile_settings target)
   target_compile_definitions(${target} PRIVATE ${KORVID_DEFINITIONS})
   target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror -Wshadow -Wno-missing-field-initializers>)
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror -Wshadow -Wno-missing-field-initializers>
+    $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
   # Only Windows system DLLs may appear in the import tables.
-  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
 endfunction()
 
 # The Windows libraries the program may import from; all of them are system DLLs.
