@@ -7,11 +7,24 @@ set(KORVID_DEFINITIONS
 
 function(korvid_compile_settings target)
   target_compile_definitions(${target} PRIVATE ${KORVID_DEFINITIONS})
-  target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror -Wshadow -Wno-missing-field-initializers>
-    $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
-  # Only Windows system DLLs may appear in the import tables.
-  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+    # The static runtime keeps the import tables to system DLLs.
+    set_target_properties(${target} PROPERTIES MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  else()
+    target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror -Wshadow -Wno-missing-field-initializers>
+      $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
+    # Only Windows system DLLs may appear in the import tables.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+  endif()
+endfunction()
+
+# Links a program with a wide entry point (wWinMain or wmain).
+function(korvid_wide_entry target)
+  if(MINGW)
+    target_link_options(${target} PRIVATE -municode)
+  endif()
 endfunction()
 
 # The Windows libraries the program may import from; all of them are system DLLs.
