@@ -15,15 +15,8 @@ namespace {
 // A library of our own planted in a fresh folder, which then becomes the current folder.
 std::wstring PlantProbeLibrary()
 {
-    wchar_t built[4096] = {};
-    if (GetEnvironmentVariableW(L"KORVID_PROBE_DLL", built, 4096) == 0) return std::wstring();
-    std::wstring source = built;
-    if (source[0] == L'/') {
-        for (wchar_t& c : source) {
-            if (c == L'/') c = L'\\';
-        }
-        source = L"Z:" + source;
-    }
+    std::wstring source = harness::PathFromEnvironment(L"KORVID_PROBE_DLL");
+    if (source.empty()) return std::wstring();
     std::wstring folder = harness::FreshFolder(L"planted");
     if (!CopyFileW(source.c_str(), JoinPath(folder, L"korvidprobe.dll").c_str(), FALSE)) return std::wstring();
     return folder;

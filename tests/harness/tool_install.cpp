@@ -23,10 +23,12 @@ void RemoveTree(const std::wstring& folder)
 
 }  // namespace
 
-std::wstring BuiltToolPath()
+std::wstring BuiltToolPath() { return PathFromEnvironment(L"KORVID_TOOL"); }
+
+std::wstring PathFromEnvironment(const wchar_t* variable)
 {
     wchar_t value[4096] = {};
-    DWORD length = GetEnvironmentVariableW(L"KORVID_TOOL", value, 4096);
+    DWORD length = GetEnvironmentVariableW(variable, value, 4096);
     if (length == 0 || length >= 4096) return std::wstring();
     std::wstring path = value;
     if (!path.empty() && path[0] == L'/') {  // a Linux path: Wine maps the root to Z:

@@ -6,7 +6,10 @@
 
 namespace harness {
 
-// The built Uninstall.exe, named by the KORVID_TOOL environment variable (a Linux or Windows path).
+// A path handed over by the test runner in an environment variable, as a Windows path (a Linux path
+// is mapped to Wine's Z: drive); empty when the variable is not set.
+std::wstring PathFromEnvironment(const wchar_t* variable);
+// The built Uninstall.exe, named by the KORVID_TOOL environment variable.
 std::wstring BuiltToolPath();
 // A new, empty folder C:\korvid-tests\<name> (removed first if present).
 std::wstring FreshFolder(const std::wstring& name);
