@@ -172,6 +172,15 @@ TEST_F(ExtendedLengthTest, Forms)
     }
 }
 
+TEST_F(ExtendedLengthTest, LongestForm)
+{
+    std::wstring out;
+    EXPECT_TRUE(ToExtendedLengthPath(L"C:\\" + std::wstring(kLongestPath - 7, L'a'), out));
+    EXPECT_EQ(out.size(), kLongestPath);
+    EXPECT_TRUE(ToExtendedLengthPath(std::wstring(kLongestPath - root_.size() - 5, L'a'), out));
+    EXPECT_EQ(out.size(), kLongestPath);
+}
+
 TEST_F(ExtendedLengthTest, FromDriveRoot)
 {
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
@@ -184,11 +193,14 @@ TEST_F(ExtendedLengthTest, NoForm)
 {
     // Empty; two backslashes only; already extended or a device; drive-relative, which would be
     // joined to the wrong folder.
-    const wchar_t* paths[] = {L"", L"\\\\", L"\\\\?\\C:\\file", L"\\\\.\\C:", L"C:file", L"d:"};
-    for (const wchar_t* path : paths) {
+    // Longer than the system takes: the system would cut it short to another path.
+    const std::wstring tooLong = L"C:\\" + std::wstring(kLongestPath - 6, L'a');
+    const std::wstring paths[] = {L"", L"\\\\", L"\\\\?\\C:\\file", L"\\\\.\\C:", L"C:file", L"d:", tooLong,
+                                  std::wstring(kLongestPath - root_.size() - 4, L'a')};
+    for (const std::wstring& path : paths) {
         std::wstring out = L"unchanged";
-        EXPECT_FALSE(ToExtendedLengthPath(path, out)) << path;
-        EXPECT_EQ(out, L"unchanged") << path;
+        EXPECT_FALSE(ToExtendedLengthPath(path, out)) << path.size();
+        EXPECT_EQ(out, L"unchanged") << path.size();
     }
 }
 
