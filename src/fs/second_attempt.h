@@ -31,7 +31,8 @@ template <typename Call, typename Failed>
 auto CallWithSecondAttempt(const std::wstring& path, Call call, Failed failed,
                            PlainAttempt plain = PlainAttempt::UnlessNamesAnother) -> decltype(call(path))
 {
-    // The empty path fails every call, without reaching any entry.
+    // Such a path reaches the call as an empty path, which every call refuses without touching
+    // anything, so that the call's own failure result comes back.
     if (!IsCallablePath(path)) return call(std::wstring());
     std::wstring extended;
     if (plain == PlainAttempt::UnlessNamesAnother && PlainFormNamesAnother(path) &&

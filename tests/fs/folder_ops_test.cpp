@@ -172,15 +172,23 @@ std::wstring Candidate(const std::wstring& base, uint32_t number)
 
 TEST_F(FolderOpsTest, MakeUniqueTempNameSkipsTakenNames)
 {
-    std::wstring base = At(L"Kbx$Uninstall");
-    uint32_t start = ClockStart();
-    if (start > 49000) start = ClockStart();  // far from the wrap-around of the start number
-    for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(WriteFileRaw(Candidate(base, start + i), ""));
-    std::wstring name = base;
-    ASSERT_TRUE(MakeUniqueTempName(name, L".bat"));
-    // The clock may have moved on by a unit or two since; the first free name is still S + 3.
-    EXPECT_EQ(name, Candidate(base, start + 3));
-    EXPECT_FALSE(RawExists(name));
+    // The clock may move on between taking the names and the call; while it has moved by three
+    // units at most, the first free name is still S + 3. Otherwise the round is made again.
+    for (int round = 0; round < 5; ++round) {
+        std::wstring base = At(L"round" + std::to_wstring(round) + L"\\Kbx$Uninstall");
+        ASSERT_TRUE(MakeFolderRaw(At(L"round" + std::to_wstring(round))));
+        uint32_t start = ClockStart();
+        for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(WriteFileRaw(Candidate(base, start + i), ""));
+        std::wstring name = base;
+        bool made = MakeUniqueTempName(name, L".bat");
+        uint32_t after = ClockStart();
+        if (after < start || after > start + 3) continue;
+        ASSERT_TRUE(made);
+        EXPECT_EQ(name, Candidate(base, start + 3));
+        EXPECT_FALSE(RawExists(name));
+        return;
+    }
+    FAIL() << "the clock moved on too fast in every round";
 }
 
 TEST_F(FolderOpsTest, MakeUniqueTempNameAllTaken)
@@ -188,11 +196,22 @@ TEST_F(FolderOpsTest, MakeUniqueTempNameAllTaken)
     ASSERT_TRUE(MakeFolderRaw(At(L"t")));
     std::wstring base = At(L"t\\x");
     uint32_t start = ClockStart();
-    // Every name of the thousand the call may try, with room for the clock to move on meanwhile.
-    for (uint32_t i = 0; i < 1100; ++i) ASSERT_TRUE(WriteFileRaw(Candidate(base, start + i), ""));
-    std::wstring name = base;
-    EXPECT_FALSE(MakeUniqueTempName(name, L".bat"));
-    EXPECT_EQ(name, base);
+    uint32_t taken = start;
+    for (int round = 0; round < 5; ++round) {
+        // Every name of the thousand the call may try, with room for the clock to move on meanwhile.
+        for (; taken < start + 1100; ++taken) ASSERT_TRUE(WriteFileRaw(Candidate(base, taken), ""));
+        std::wstring name = base;
+        bool made = MakeUniqueTempName(name, L".bat");
+        uint32_t after = ClockStart();
+        if (after >= start && after <= start + 100) {
+            EXPECT_FALSE(made);
+            EXPECT_EQ(name, base);
+            return;
+        }
+        if (after < start) taken = after;  // the start number wrapped around
+        start = after;
+    }
+    FAIL() << "the clock moved on too fast in every round";
 }
 
 TEST_F(FolderOpsTest, FolderScanSkipsSelfAndParent)
