@@ -82,6 +82,10 @@ std::wstring IniTempPath(const std::wstring& path) { return path + L".tmp"; }
 
 bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
 {
+    // Rewriting a read-only file in place fails; replacing it by renaming would not everywhere, so
+    // the file's protection is honoured here.
+    uint32_t attributes = GetAttributes(path);
+    if (attributes != kInvalidAttributes && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
     const std::wstring text = IniFileText(entries);
     const std::wstring temp = IniTempPath(path);
     {
