@@ -1,59 +1,75 @@
 #include "settings/ini_entry_list.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
-void IniEntryList::Append(const std::wstring& name, const std::wstring& value, IniValueKind kind)
+namespace {
+
+size_t HashName(const std::wstring& name) { return std::hash<std::wstring_view>()(name); }
+
+}  // namespace
+
+void IniEntryList::Append(IniEntry entry)
 {
-    size_t index = entries_.size();
-    Slot slot;
-    slot.entry.name = name;
-    slot.entry.value = value;
-    slot.entry.kind = kind;
-    entries_.push_back(std::move(slot));
-    auto inserted = firstByName_.emplace(name, index);
-    if (inserted.second) return;
+    size_t hash = HashName(entry.name);
+    size_t cell = FindCell(entry.name, hash);
+    size_t slot = entries_.size();
+    Slot added;
+    added.entry = std::move(entry);
+    added.hash = hash;
+    entries_.push_back(std::move(added));
+    if (cell == kNone) {
+        Index(slot);
+        return;
+    }
     // Duplicates only come from a hand-edited file; their chains are short.
-    size_t last = inserted.first->second;
+    size_t last = cells_[cell] - 1;
     while (entries_[last].nextSameName != kNone) last = entries_[last].nextSameName;
-    entries_[last].nextSameName = index;
+    entries_[last].nextSameName = slot;
 }
 
 void IniEntryList::Set(const std::wstring& name, const std::wstring& value, IniValueKind kind)
 {
-    auto found = firstByName_.find(name);
-    if (found == firstByName_.end()) {
-        Append(name, value, kind);
+    size_t cell = FindCell(name, HashName(name));
+    if (cell == kNone) {
+        Append(IniEntry{name, value, kind});
         return;
     }
-    IniEntry& entry = entries_[found->second].entry;
+    IniEntry& entry = entries_[cells_[cell] - 1].entry;
     entry.value = value;
     entry.kind = kind;
 }
 
 const IniEntry* IniEntryList::Find(const std::wstring& name) const
 {
-    auto found = firstByName_.find(name);
-    return found == firstByName_.end() ? nullptr : &entries_[found->second].entry;
+    size_t cell = FindCell(name, HashName(name));
+    return cell == kNone ? nullptr : &entries_[cells_[cell] - 1].entry;
 }
 
 void IniEntryList::RemoveName(const std::wstring& name)
 {
-    auto found = firstByName_.find(name);
-    if (found == firstByName_.end()) return;
-    for (size_t index = found->second; index != kNone; index = entries_[index].nextSameName) MarkRemoved(index);
-    firstByName_.erase(found);
+    size_t cell = FindCell(name, HashName(name));
+    if (cell == kNone) return;
+    for (size_t slot = cells_[cell] - 1; slot != kNone; slot = entries_[slot].nextSameName) MarkRemoved(slot);
+    cells_[cell] = kFreedCell;
+    --indexedCount_;
     CompactIfSparse();
 }
 
 void IniEntryList::RemoveNamesStartingWith(const std::wstring& prefix)
 {
-    for (size_t index = 0; index < entries_.size(); ++index) {
-        Slot& slot = entries_[index];
-        if (slot.removed || slot.entry.name.compare(0, prefix.size(), prefix) != 0) continue;
-        // The first entry of a name comes before its duplicates, so the index entry goes with it.
-        auto found = firstByName_.find(slot.entry.name);
-        if (found != firstByName_.end() && found->second == index) firstByName_.erase(found);
-        MarkRemoved(index);
+    for (size_t slot = 0; slot < entries_.size(); ++slot) {
+        Slot& candidate = entries_[slot];
+        if (candidate.removed || candidate.entry.name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (candidate.indexed) {
+            size_t cell = FindCell(candidate.entry.name, candidate.hash);
+            if (cell != kNone) {
+                cells_[cell] = kFreedCell;
+                --indexedCount_;
+            }
+        }
+        MarkRemoved(slot);
     }
     CompactIfSparse();
 }
@@ -61,8 +77,18 @@ void IniEntryList::RemoveNamesStartingWith(const std::wstring& prefix)
 void IniEntryList::Clear()
 {
     entries_.clear();
-    firstByName_.clear();
+    cells_.clear();
+    usedCells_ = 0;
+    indexedCount_ = 0;
     removedCount_ = 0;
+}
+
+void IniEntryList::Reserve(size_t count)
+{
+    entries_.reserve(count);
+    size_t cells = 16;
+    while (cells < count * 2) cells *= 2;
+    if (cells > cells_.size()) Rehash(cells);
 }
 
 std::vector<const IniEntry*> IniEntryList::InOrder() const
@@ -84,13 +110,58 @@ std::vector<const IniEntry*> IniEntryList::SortedByName() const
     return result;
 }
 
-void IniEntryList::MarkRemoved(size_t index)
+size_t IniEntryList::FindCell(const std::wstring& name, size_t hash) const
 {
-    Slot& slot = entries_[index];
-    if (slot.removed) return;
-    slot.removed = true;
-    slot.entry.name.clear();
-    slot.entry.value.clear();
+    if (cells_.empty()) return kNone;
+    size_t mask = cells_.size() - 1;
+    for (size_t cell = hash & mask;; cell = (cell + 1) & mask) {
+        uint32_t value = cells_[cell];
+        if (value == kEmptyCell) return kNone;
+        if (value == kFreedCell) continue;
+        const Slot& slot = entries_[value - 1];
+        if (slot.hash == hash && slot.entry.name == name) return cell;
+    }
+}
+
+void IniEntryList::Index(size_t slot)
+{
+    // At most half the cells are in use, so every probe ends at an empty cell. Freed cells are
+    // cleared out first; the table grows only when live names need the room.
+    if ((usedCells_ + 1) * 2 > cells_.size()) {
+        size_t cells = cells_.empty() ? 16 : cells_.size();
+        while ((indexedCount_ + 1) * 2 > cells) cells *= 2;
+        Rehash(cells);
+    }
+    size_t mask = cells_.size() - 1;
+    size_t cell = entries_[slot].hash & mask;
+    while (cells_[cell] != kEmptyCell) cell = (cell + 1) & mask;
+    cells_[cell] = static_cast<uint32_t>(slot + 1);
+    entries_[slot].indexed = true;
+    ++usedCells_;
+    ++indexedCount_;
+}
+
+void IniEntryList::Rehash(size_t cells)
+{
+    cells_.assign(cells, kEmptyCell);
+    usedCells_ = 0;
+    size_t mask = cells - 1;
+    for (size_t slot = 0; slot < entries_.size(); ++slot) {
+        if (!entries_[slot].indexed || entries_[slot].removed) continue;
+        size_t cell = entries_[slot].hash & mask;
+        while (cells_[cell] != kEmptyCell) cell = (cell + 1) & mask;
+        cells_[cell] = static_cast<uint32_t>(slot + 1);
+        ++usedCells_;
+    }
+}
+
+void IniEntryList::MarkRemoved(size_t slot)
+{
+    Slot& entry = entries_[slot];
+    if (entry.removed) return;
+    entry.removed = true;
+    entry.entry.name.clear();
+    entry.entry.value.clear();
     ++removedCount_;
 }
 
@@ -101,10 +172,8 @@ void IniEntryList::CompactIfSparse()
     if (removedCount_ < 64 || removedCount_ * 2 < entries_.size()) return;
     std::vector<Slot> kept;
     kept.swap(entries_);
-    firstByName_.clear();
-    removedCount_ = 0;
+    Clear();
     for (Slot& slot : kept) {
-        if (!slot.removed) Append(slot.entry.name, slot.entry.value, slot.entry.kind);
+        if (!slot.removed) Append(std::move(slot.entry));
     }
 }
-

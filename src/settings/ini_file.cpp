@@ -68,12 +68,11 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 {
     StringList lines;
     if (!ReadTextLines(path, lines)) return false;
+    entries.Reserve(entries.Count() + lines.Count());
     const wchar_t* line = nullptr;
-    IniEntry entry;
-    std::wstring text;
     while (lines.Next(line)) {
-        text.assign(line);
-        if (ParseIniLine(text, entry)) entries.Append(entry.name, entry.value, entry.kind);
+        IniEntry entry;
+        if (ParseIniLine(line, entry)) entries.Append(std::move(entry));
     }
     return true;
 }

@@ -10,24 +10,24 @@ const size_t kBinaryPrefixLength = 4;
 
 }  // namespace
 
-bool ParseIniLine(const std::wstring& line, IniEntry& entry)
+bool ParseIniLine(std::wstring_view line, IniEntry& entry)
 {
     if (line.empty() || !IsAsciiLetter(line[0])) return false;
     size_t equals = line.find(L'=');
-    if (equals == std::wstring::npos) return false;
-    entry.name.assign(line, 0, equals);
-    size_t start = equals + 1;
-    if (start < line.size() && line[start] == L'"') {
+    if (equals == std::wstring_view::npos) return false;
+    entry.name.assign(line.substr(0, equals));
+    std::wstring_view value = line.substr(equals + 1);
+    if (!value.empty() && value[0] == L'"') {
         entry.kind = IniValueKind::Quoted;
-        entry.value.assign(line, start + 1, std::wstring::npos);
-        if (!entry.value.empty() && entry.value.back() == L'"') entry.value.pop_back();
-    } else if (line.compare(start, kBinaryPrefixLength, kBinaryPrefix) == 0) {
+        value.remove_prefix(1);
+        if (!value.empty() && value.back() == L'"') value.remove_suffix(1);
+    } else if (value.compare(0, kBinaryPrefixLength, kBinaryPrefix) == 0) {
         entry.kind = IniValueKind::Binary;
-        entry.value.assign(line, start + kBinaryPrefixLength, std::wstring::npos);
+        value.remove_prefix(kBinaryPrefixLength);
     } else {
         entry.kind = IniValueKind::Plain;
-        entry.value.assign(line, start, std::wstring::npos);
     }
+    entry.value.assign(value);
     return true;
 }
 

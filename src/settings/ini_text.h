@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "settings/ini_entry.h"
 
 // False for a line the file format ignores: one not starting with an ASCII letter, or without "=".
 // The name is everything before the first "=", untrimmed.
-bool ParseIniLine(const std::wstring& line, IniEntry& entry);
+bool ParseIniLine(std::wstring_view line, IniEntry& entry);
 
 // Appends name, "=", the value in its kind's form, and CR LF.
 void AppendIniLine(const IniEntry& entry, std::wstring& text);
