@@ -24,14 +24,18 @@ bool FullPathOf(const std::wstring& path, std::wstring& out)
 
 }  // namespace
 
+bool IsDeletableFolderTree(uint32_t attributes) { return IsFolderAttr(attributes) && !IsReparseAttr(attributes); }
+
 void DeleteFolderTree(const std::wstring& path)
 {
-    uint32_t attributes = GetAttributes(path);
-    if (!IsFolderAttr(attributes) || IsReparseAttr(attributes)) return;
+    if (!IsDeletableFolderTree(GetAttributes(path))) return;
     // The shell takes only the plain form, which for such a path names another folder.
     if (PlainFormNamesAnother(path)) return;
     std::wstring full;
     if (!FullPathOf(path, full) || IsVolumeRoot(full)) return;
+    // Extended-length and device forms keep "." and ".." as they are, so their root test above
+    // proves nothing; the shell does not take them either.
+    if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0) return;
 
     std::wstring from = full;
     from.push_back(L'\0');  // a list of one entry: c_str() adds the list's terminator

@@ -98,7 +98,9 @@ bool AbsoluteToExtendedLength(const std::wstring& path, std::wstring& out)
 
 }  // namespace
 
-bool ToExtendedLengthPath(const std::wstring& path, std::wstring& out)
+namespace {
+
+bool FormExtendedLengthPath(const std::wstring& path, std::wstring& out)
 {
     if (path.empty()) return false;
     // Already a device or extended-length path: there is no other form to try.
@@ -123,6 +125,16 @@ bool ToExtendedLengthPath(const std::wstring& path, std::wstring& out)
         return true;
     }
     return AbsoluteToExtendedLength(full, out);
+}
+
+}  // namespace
+
+bool ToExtendedLengthPath(const std::wstring& path, std::wstring& out)
+{
+    std::wstring extended;
+    if (!FormExtendedLengthPath(path, extended) || extended.size() > kLongestPath) return false;
+    out = extended;
+    return true;
 }
 
 bool IsVolumeRoot(const std::wstring& fullPath)

@@ -20,7 +20,11 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 wchar_t LastChar(const std::wstring& path);
 bool HasWildcards(const std::wstring& path);
 
-// The \\?\ (or \\?\UNC\) form used for the second attempt of every file-system call.
+// The longest path, in characters, that the system takes.
+const size_t kLongestPath = 32767;
+
+// The \\?\ (or \\?\UNC\) form used for the second attempt of every file-system call; false when
+// there is none or it would be longer than kLongestPath.
 bool ToExtendedLengthPath(const std::wstring& path, std::wstring& out);
 
 // True for a full path that names a drive or share root (or a device), in any of its forms.

@@ -19,6 +19,20 @@ bool HoldsWildcard(const std::wstring& path, size_t begin, size_t end)
 
 }  // namespace
 
+bool IsCallablePath(const std::wstring& path)
+{
+    bool separatorsOnly = !path.empty();
+    for (wchar_t c : path) {
+        if (!IsSeparator(c)) separatorsOnly = false;
+    }
+    if (separatorsOnly) return false;
+    // The system's form of a path is "\??\" and the full path.
+    size_t fullLength = path.size() + 4;
+    std::wstring current;
+    if (!IsAbsolutePath(path) && CurrentFolder(current)) fullLength += current.size() + 1;
+    return fullLength <= kLongestPath;
+}
+
 bool PlainFormNamesAnother(const std::wstring& path)
 {
     // An extended-length path is passed on unchanged by Windows in any case.

@@ -11,6 +11,12 @@
 
 #include "fs/path.h"
 
+// False for paths that no call may be given: a path made of separators only names nothing a caller
+// can mean (under Wine "/" is even the root of the Unix file system), and a path whose full form is
+// longer than the system's limit of 32,767 characters may be cut short by the system to a
+// shorter path, that is to another entry (Wine does so). Every operation fails on them.
+bool IsCallablePath(const std::wstring& path);
+
 // True when some component of the path (other than "." and "..", and other than one holding
 // wildcards) ends in a dot or a space.
 bool PlainFormNamesAnother(const std::wstring& path);
@@ -25,6 +31,8 @@ template <typename Call, typename Failed>
 auto CallWithSecondAttempt(const std::wstring& path, Call call, Failed failed,
                            PlainAttempt plain = PlainAttempt::UnlessNamesAnother) -> decltype(call(path))
 {
+    // The empty path fails every call, without reaching any entry.
+    if (!IsCallablePath(path)) return call(std::wstring());
     std::wstring extended;
     if (plain == PlainAttempt::UnlessNamesAnother && PlainFormNamesAnother(path) &&
         ToExtendedLengthPath(path, extended)) {

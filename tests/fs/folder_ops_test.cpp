@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fs/file_ops.h"
+#include "fs/folder_scan.h"
+#include "fs/folder_tree.h"
+#include "fs/temp_name.h"
+#include "scratch.h"
+
+namespace {
+
+class FolderOpsTest : public ScratchTest {};
+
+TEST_F(FolderOpsTest, CreateFolderResults)
+{
+    EXPECT_EQ(CreateFolder(At(L"new")), CreateFolderResult::Created);
+    EXPECT_TRUE(IsFolderAttr(RawAttributes(At(L"new"))));
+    EXPECT_EQ(CreateFolder(At(L"new")), CreateFolderResult::Failed);  // exists already
+    EXPECT_EQ(CreateFolder(At(L"missing\\child")), CreateFolderResult::ParentMissing);
+    EXPECT_FALSE(RawExists(At(L"missing")));
+    ASSERT_TRUE(WriteFileRaw(At(L"file"), "x"));
+    EXPECT_EQ(CreateFolder(At(L"file")), CreateFolderResult::Failed);
+    EXPECT_TRUE(CreateFolderOk(L"relative"));  // against the current folder
+    EXPECT_TRUE(IsFolderAttr(RawAttributes(At(L"relative"))));
+    EXPECT_FALSE(CreateFolderOk(At(L"relative")));
+}
+
+TEST_F(FolderOpsTest, DeleteFolderTreeRemovesReadOnlyContent)
+{
+    ASSERT_TRUE(MakeFolderRaw(At(L"tree")));
+    ASSERT_TRUE(MakeFolderRaw(At(L"tree\\sub")));
+    ASSERT_TRUE(WriteFileRaw(At(L"tree\\a.txt"), "a"));
+    ASSERT_TRUE(WriteFileRaw(At(L"tree\\sub\\b.txt"), "b"));
+    ASSERT_TRUE(SetFileAttributesW(At(L"tree\\a.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(At(L"tree\\sub\\b.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(WriteFileRaw(At(L"beside.txt"), "keep"));
+
+    DeleteFolderTree(At(L"tree"));
+
+    EXPECT_FALSE(RawExists(At(L"tree")));
+    EXPECT_EQ(ReadFileRaw(At(L"beside.txt")), "keep");
+}
+
+TEST_F(FolderOpsTest, DeleteFolderTreeLeavesFileAlone)
+{
+    ASSERT_TRUE(WriteFileRaw(At(L"plain"), "keep"));
+    DeleteFolderTree(At(L"plain"));
+    EXPECT_EQ(ReadFileRaw(At(L"plain")), "keep");
+    DeleteFolderTree(At(L"nothing-here"));
+    EXPECT_EQ(ListNamesRaw(root_), std::vector<std::wstring>{L"plain"});
+}
+
+TEST_F(FolderOpsTest, DeleteFolderTreeRelativeName)
+{
+    ASSERT_TRUE(MakeFolderRaw(At(L"rel")));
+    ASSERT_TRUE(WriteFileRaw(At(L"rel\\f"), "x"));
+    DeleteFolderTree(L"rel");
+    EXPECT_FALSE(RawExists(At(L"rel")));
+}
+
+TEST_F(FolderOpsTest, DeleteFolderTreeNameEndingInDot)
+{
+    // The shell would reach "data" through the plain form of "data."; both stay.
+    ASSERT_TRUE(MakeFolderRaw(At(L"data")));
+    ASSERT_TRUE(MakeFolderRaw(At(L"data.")));
+    DeleteFolderTree(At(L"data."));
+    EXPECT_TRUE(RawExists(At(L"data")));
+    EXPECT_TRUE(RawExists(At(L"data.")));
+}
+
+// A junction made with the mount-point reparse tag, else a directory symbolic link; false when the
+// file system offers neither.
+struct MountPointBuffer {
+    DWORD ReparseTag;
+    WORD ReparseDataLength;
+    WORD Reserved;
+    WORD SubstituteNameOffset;
+    WORD SubstituteNameLength;
+    WORD PrintNameOffset;
+    WORD PrintNameLength;
+    wchar_t PathBuffer[1024];
+};
+
+bool MakeJunction(const std::wstring& link, const std::wstring& target, std::wstring& how)
+{
+    if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
+    {
+        UniqueFileHandle folder(CreateFileW(link.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (folder.valid()) {
+            std::wstring substitute = L"\\??\\" + target;
+            MountPointBuffer buffer{};
+            buffer.ReparseTag = IO_REPARSE_TAG_MOUNT_POINT;
+            WORD bytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+            std::copy(substitute.begin(), substitute.end(), buffer.PathBuffer);
+            std::copy(target.begin(), target.end(), buffer.PathBuffer + substitute.size() + 1);
+            buffer.SubstituteNameLength = bytes;
+            buffer.PrintNameOffset = static_cast<WORD>(bytes + sizeof(wchar_t));
+            buffer.PrintNameLength = static_cast<WORD>(target.size() * sizeof(wchar_t));
+            buffer.ReparseDataLength =
+                static_cast<WORD>(8 + buffer.PrintNameOffset + buffer.PrintNameLength + sizeof(wchar_t));
+            DWORD returned = 0;
+            if (DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, &buffer, buffer.ReparseDataLength + 8, nullptr,
+                                0, &returned, nullptr)) {
+                how = L"mount point";
+                return true;
+            }
+
+        }
+    }
+    RemoveDirectoryW(link.c_str());
+    const DWORD kDirectory = 0x1, kUnprivileged = 0x2;
+    // Some file systems report success without making anything: only a link that is there counts.
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), kDirectory | kUnprivileged) && RawExists(link)) {
+        how = L"symbolic link";
+        return true;
+    }
+    return false;
+}
+
+TEST_F(FolderOpsTest, DeleteFolderTreeLeavesReparsePointAlone)
+{
+    ASSERT_TRUE(MakeFolderRaw(At(L"target")));
+    ASSERT_TRUE(WriteFileRaw(At(L"target\\kept.txt"), "keep"));
+    std::wstring how;
+    if (!MakeJunction(At(L"link"), At(L"target"), how)) GTEST_SKIP() << "no reparse points on this file system";
+    uint32_t attributes = GetAttributes(At(L"link"));
+    ASSERT_TRUE(attributes != kInvalidAttributes && IsReparseAttr(attributes))
+        << "made a " << std::string(how.begin(), how.end()) << " but it has attributes " << attributes;
+    DeleteFolderTree(At(L"link"));
+    EXPECT_TRUE(RawExists(At(L"link")));
+    EXPECT_EQ(ReadFileRaw(At(L"target\\kept.txt")), "keep");
+}
+
+// Wine makes no reparse points (FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED and
+// CreateSymbolicLinkW makes nothing), so the decision on the attributes is checked here as well.
+TEST(FolderAttributes, Decisions)
+{
+    EXPECT_TRUE(IsDeletableFolderTree(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(IsDeletableFolderTree(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(IsDeletableFolderTree(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_FALSE(IsDeletableFolderTree(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_FALSE(IsDeletableFolderTree(kInvalidAttributes));
+    EXPECT_TRUE(IsFolderAttr(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(IsFolderAttr(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_FALSE(IsFolderAttr(kInvalidAttributes));
+    EXPECT_FALSE(IsFolderAttr(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(IsReparseAttr(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_FALSE(IsReparseAttr(FILE_ATTRIBUTE_DIRECTORY));
+}
+
+// The start number the same way the name maker takes it: ten-millisecond units of the UTC clock.
+uint32_t ClockStart()
+{
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    FILETIME ticks;
+    SystemTimeToFileTime(&now, &ticks);
+    uint64_t value = (static_cast<uint64_t>(ticks.dwHighDateTime) << 32) | ticks.dwLowDateTime;
+    return static_cast<uint32_t>(value / 100000) % 50000;
+}
+
+std::wstring Candidate(const std::wstring& base, uint32_t number)
+{
+    return base + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(number) + L".bat";
+}
+
+TEST_F(FolderOpsTest, MakeUniqueTempNameSkipsTakenNames)
+{
+    std::wstring base = At(L"Kbx$Uninstall");
+    uint32_t start = ClockStart();
+    if (start > 49000) start = ClockStart();  // far from the wrap-around of the start number
+    for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(WriteFileRaw(Candidate(base, start + i), ""));
+    std::wstring name = base;
+    ASSERT_TRUE(MakeUniqueTempName(name, L".bat"));
+    // The clock may have moved on by a unit or two since; the first free name is still S + 3.
+    EXPECT_EQ(name, Candidate(base, start + 3));
+    EXPECT_FALSE(RawExists(name));
+}
+
+TEST_F(FolderOpsTest, MakeUniqueTempNameAllTaken)
+{
+    ASSERT_TRUE(MakeFolderRaw(At(L"t")));
+    std::wstring base = At(L"t\\x");
+    uint32_t start = ClockStart();
+    // Every name of the thousand the call may try, with room for the clock to move on meanwhile.
+    for (uint32_t i = 0; i < 1100; ++i) ASSERT_TRUE(WriteFileRaw(Candidate(base, start + i), ""));
+    std::wstring name = base;
+    EXPECT_FALSE(MakeUniqueTempName(name, L".bat"));
+    EXPECT_EQ(name, base);
+}
+
+TEST_F(FolderOpsTest, FolderScanSkipsSelfAndParent)
+{
+    ASSERT_TRUE(MakeFolderRaw(At(L"scan")));
+    ASSERT_TRUE(MakeFolderRaw(At(L"scan\\sub")));
+    ASSERT_TRUE(WriteFileRaw(At(L"scan\\f.txt"), std::string(1234, 'x')));
+    FolderScan scan;
+    scan.SetPattern(At(L"scan\\*"));
+    FoundEntry entry;
+    std::vector<std::wstring> names;
+    while (scan.Next(entry)) {
+        names.push_back(entry.name);
+        if (entry.name == At(L"scan\\f.txt")) {
+            EXPECT_EQ(entry.size, 1234u);
+            EXPECT_FALSE(entry.isFolder);
+        } else {
+            EXPECT_TRUE(entry.isFolder);
+        }
+        EXPECT_FALSE(entry.isReparsePoint);
+    }
+    EXPECT_FALSE(entry.error);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{At(L"scan\\f.txt"), At(L"scan\\sub")}));
+    EXPECT_FALSE(scan.Next(entry));  // stays at the end
+    EXPECT_FALSE(entry.error);
+
+    // A new pattern starts a new search.
+    scan.SetPattern(At(L"scan\\*.txt"));
+    ASSERT_TRUE(scan.Next(entry));
+    EXPECT_EQ(entry.name, At(L"scan\\f.txt"));
+}
+
+TEST_F(FolderOpsTest, FolderScanOfEmptyFolder)
+{
+    ASSERT_TRUE(MakeFolderRaw(At(L"empty")));
+    FolderScan scan;
+    scan.SetPattern(At(L"empty\\*"));
+    FoundEntry entry;
+    EXPECT_FALSE(scan.Next(entry));
+    EXPECT_FALSE(entry.error);
+}
+
+TEST_F(FolderOpsTest, FolderScanErrorFlag)
+{
+    FolderScan scan;
+    FoundEntry entry;
+    entry.error = true;
+    EXPECT_FALSE(scan.Next(entry));  // no pattern yet
+    EXPECT_FALSE(entry.error);
+
+    scan.SetPattern(At(L"missing\\*"));  // nothing found is no error
+    EXPECT_FALSE(scan.Next(entry));
+    EXPECT_FALSE(entry.error);
+
+    scan.SetPattern(At(L"bad<name>|\\*"));  // an invalid name is
+    EXPECT_FALSE(scan.Next(entry));
+    EXPECT_TRUE(entry.error);
+}
+
+TEST_F(FolderOpsTest, FindSingle)
+{
+    ASSERT_TRUE(WriteFileRaw(At(L"one.txt"), "12345"));
+    FoundEntry entry;
+    ASSERT_TRUE(FindSingle(At(L"one.txt"), entry));
+    EXPECT_EQ(entry.name, At(L"one.txt"));
+    EXPECT_EQ(entry.size, 5u);
+    EXPECT_FALSE(entry.error);
+    EXPECT_FALSE(FindSingle(At(L"*.txt"), entry));  // wildcards are not a single entry
+    EXPECT_FALSE(FindSingle(At(L"none.txt"), entry));
+    EXPECT_FALSE(entry.error);
+    ASSERT_TRUE(FindSingle(L"one.txt", entry));  // relative: the name as given
+    EXPECT_EQ(entry.name, L"one.txt");
+}
+
+}  // namespace
