@@ -1,0 +1,105 @@
+#include "settings/ini_file.h"
+
+#include <windows.h>
+
+#include "fs/disk_file.h"
+#include "fs/file_ops.h"
+#include "fs/path.h"
+#include "fs/second_attempt.h"
+#include "fs/text_file.h"
+#include "settings/ini_text.h"
+#include "util/string_list.h"
+#include "util/unique_resource.h"
+
+const wchar_t kIniFileName[] = L"Korvid.ini";
+
+namespace {
+
+const wchar_t kByteOrderMark = 0xFEFF;
+const uint32_t kIniCreateMode = DiskFile::kCreateShareRead | 1;
+
+// The file object writes through the system cache; the text must be on disk before it may replace
+// the old file, or a crash could leave an empty file under the real name.
+bool FlushToDisk(const std::wstring& path)
+{
+    UniqueFileHandle handle(CallWithSecondAttempt(
+        path,
+        [](const std::wstring& p) {
+            return CreateFileW(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        },
+        [](HANDLE h) { return h == INVALID_HANDLE_VALUE; }));
+    return handle.valid() && FlushFileBuffers(handle.get()) != FALSE;
+}
+
+bool ReplaceFileWith(const std::wstring& source, const std::wstring& target)
+{
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (MoveFileExW(source.c_str(), target.c_str(), flags)) return true;
+    std::wstring longSource;
+    std::wstring longTarget;
+    return ToExtendedLengthPath(source, longSource) && ToExtendedLengthPath(target, longTarget) &&
+           MoveFileExW(longSource.c_str(), longTarget.c_str(), flags);
+}
+
+std::wstring IniFileText(const IniEntryList& entries)
+{
+    std::vector<const IniEntry*> sorted = entries.SortedByName();
+    size_t length = 1;
+    for (const IniEntry* entry : sorted) length += entry->name.size() + entry->value.size() + 10;
+    std::wstring text;
+    text.reserve(length);
+    text += kByteOrderMark;
+    for (const IniEntry* entry : sorted) AppendIniLine(*entry, text);
+    return text;
+}
+
+}  // namespace
+
+bool FindIniFile(std::wstring& path)
+{
+    path = ExecutableSiblingPath(kIniFileName);
+    std::wstring roaming;
+    if (!PathExists(path) && RoamingDataFolder(roaming)) path = JoinPath(roaming, kIniFileName);
+    return !path.empty() && PathExists(path);
+}
+
+bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
+{
+    StringList lines;
+    if (!ReadTextLines(path, lines)) return false;
+    entries.Reserve(entries.Count() + lines.Count());
+    const wchar_t* line = nullptr;
+    while (lines.Next(line)) {
+        IniEntry entry;
+        if (ParseIniLine(line, entry)) entries.Append(std::move(entry));
+    }
+    return true;
+}
+
+std::wstring IniTempPath(const std::wstring& path) { return path + L".tmp"; }
+
+bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
+{
+    // Rewriting a read-only file in place fails; replacing it by renaming would not everywhere, so
+    // the file's protection is honoured here.
+    uint32_t attributes = GetAttributes(path);
+    if (attributes != kInvalidAttributes && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+    const std::wstring text = IniFileText(entries);
+    const std::wstring temp = IniTempPath(path);
+    {
+        DiskFile file;
+        if (!file.Create(temp, kIniCreateMode)) return false;
+        // On a failed write the object deletes the partial file it created.
+        if (!file.Write(text.data(), text.size() * sizeof(wchar_t))) return false;
+        if (!file.Close()) {
+            DeleteFileEntry(temp);
+            return false;
+        }
+    }
+    if (!FlushToDisk(temp) || !ReplaceFileWith(temp, path)) {
+        DeleteFileEntry(temp);
+        return false;
+    }
+    return true;
+}

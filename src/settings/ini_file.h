@@ -1,0 +1,24 @@
+#pragma once
+// The portable settings file on disk: where it is, reading it into entries and writing them back.
+
+#include <string>
+
+#include "settings/ini_entry_list.h"
+
+extern const wchar_t kIniFileName[];
+
+// "Korvid.ini" beside the executable, else in the roaming product folder when that folder exists.
+// False when no file is at the chosen path; path is set in any case.
+bool FindIniFile(std::wstring& path);
+
+// Appends the file's entries in file order; lines the format ignores are skipped. False when the
+// file cannot be read.
+bool LoadIniEntries(const std::wstring& path, IniEntryList& entries);
+
+// Writes the entries sorted by name, in UTF-16LE with its byte-order mark. The text goes to a
+// temporary file beside the target, is flushed to disk, and only then replaces the target, so a
+// failure at any step leaves the previous file as it was. True when the target was replaced.
+bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries);
+
+// The name the text is written to before it replaces the file at path.
+std::wstring IniTempPath(const std::wstring& path);

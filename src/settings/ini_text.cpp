@@ -1,0 +1,47 @@
+#include "settings/ini_text.h"
+
+#include "util/number_text.h"
+#include "util/text_buffer.h"
+
+namespace {
+
+const wchar_t kBinaryPrefix[] = L"bin:";
+const size_t kBinaryPrefixLength = 4;
+
+}  // namespace
+
+bool ParseIniLine(std::wstring_view line, IniEntry& entry)
+{
+    if (line.empty() || !IsAsciiLetter(line[0])) return false;
+    size_t equals = line.find(L'=');
+    if (equals == std::wstring_view::npos) return false;
+    entry.name.assign(line.substr(0, equals));
+    std::wstring_view value = line.substr(equals + 1);
+    if (!value.empty() && value[0] == L'"') {
+        entry.kind = IniValueKind::Quoted;
+        value.remove_prefix(1);
+        if (!value.empty() && value.back() == L'"') value.remove_suffix(1);
+    } else if (value.compare(0, kBinaryPrefixLength, kBinaryPrefix) == 0) {
+        entry.kind = IniValueKind::Binary;
+        value.remove_prefix(kBinaryPrefixLength);
+    } else {
+        entry.kind = IniValueKind::Plain;
+    }
+    entry.value.assign(value);
+    return true;
+}
+
+void AppendIniLine(const IniEntry& entry, std::wstring& text)
+{
+    text += entry.name;
+    text += L'=';
+    if (entry.kind == IniValueKind::Quoted) text += L'"';
+    if (entry.kind == IniValueKind::Binary) text += kBinaryPrefix;
+    text += entry.value;
+    if (entry.kind == IniValueKind::Quoted) text += L'"';
+    text += L"\r\n";
+}
+
+uint32_t ParseIniNumber(const std::wstring& text) { return static_cast<uint32_t>(ParseInt(text.c_str())); }
+
+std::wstring IniNumberText(uint32_t value) { return std::to_wstring(value); }

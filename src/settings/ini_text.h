@@ -1,0 +1,21 @@
+#pragma once
+// The line format of the portable settings file: name=value, name="text" or name=bin:data.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/ini_entry.h"
+
+// False for a line the file format ignores: one not starting with an ASCII letter, or without "=".
+// The name is everything before the first "=", untrimmed.
+bool ParseIniLine(std::wstring_view line, IniEntry& entry);
+
+// Appends name, "=", the value in its kind's form, and CR LF.
+void AppendIniLine(const IniEntry& entry, std::wstring& text);
+
+// An optional leading "-", then decimal digits up to the first non-digit (none gives 0), taken as
+// 32 bits.
+uint32_t ParseIniNumber(const std::wstring& text);
+// Decimal digits of the unsigned value, without sign or leading zeros.
+std::wstring IniNumberText(uint32_t value);

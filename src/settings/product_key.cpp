@@ -1,0 +1,13 @@
+#include "settings/product_key.h"
+
+const wchar_t kProductKey[] = L"Software\\Korvid";
+
+bool IsProductRoot(HKEY root) { return root == HKEY_CURRENT_USER || root == HKEY_LOCAL_MACHINE; }
+
+std::wstring ProductKeyPath(HKEY root, const std::wstring& key)
+{
+    if (!IsProductRoot(root)) return key;
+    if (key.empty()) return kProductKey;
+    if (key[0] == L'\\') return key.substr(1);
+    return std::wstring(kProductKey) + L"\\" + key;
+}

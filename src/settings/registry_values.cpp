@@ -1,0 +1,138 @@
+// Writing and reading registry values.
+
+#include <algorithm>
+#include <vector>
+
+#include "settings/product_key.h"
+#include "settings/registry_access.h"
+#include "settings/settings_store.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+const REGSAM kWriteAccess = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | READ_CONTROL;
+const size_t kLargestStringValue = 65536;
+
+LONG OpenKeyForWrite(HKEY root, const std::wstring& key, UniqueHkey& handle)
+{
+    return RegCreateKeyExW(root, ProductKeyPath(root, key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           kWriteAccess | RegistryView(), nullptr, handle.put(), nullptr);
+}
+
+bool OpenKeyForRead(HKEY root, const std::wstring& key, UniqueHkey& handle)
+{
+    return RegOpenKeyExW(root, ProductKeyPath(root, key).c_str(), 0,
+                         KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | RegistryView(), handle.put()) == ERROR_SUCCESS;
+}
+
+LONG WriteValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD type, const void* data,
+                DWORD bytes)
+{
+    UniqueHkey handle;
+    LONG result = OpenKeyForWrite(root, key, handle);
+    if (result != ERROR_SUCCESS) return result;
+    return RegSetValueExW(handle.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes);
+}
+
+void CopyTruncated(wchar_t* buffer, size_t capacity, const std::wstring& text)
+{
+    if (capacity == 0) return;
+    size_t length = std::min(text.size(), capacity - 1);
+    text.copy(buffer, length);
+    buffer[length] = 0;
+}
+
+}  // namespace
+
+LONG WriteString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value)
+{
+    if (GetSettingsStore().TryWriteString(root, key, name, value)) return ERROR_SUCCESS;
+    return WriteValue(root, key, name, REG_SZ, value.c_str(),
+                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+LONG WriteStringUser(const std::wstring& key, const std::wstring& name, const std::wstring& value)
+{
+    return WriteString(HKEY_CURRENT_USER, key, name, value);
+}
+
+LONG WriteDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value)
+{
+    if (GetSettingsStore().TryWriteDword(root, key, name, value)) return ERROR_SUCCESS;
+    return WriteValue(root, key, name, REG_DWORD, &value, sizeof(value));
+}
+
+LONG WriteDwordUser(const std::wstring& key, const std::wstring& name, DWORD value)
+{
+    return WriteDword(HKEY_CURRENT_USER, key, name, value);
+}
+
+bool ReadString(HKEY root, const std::wstring& key, const std::wstring& name, wchar_t* buffer, size_t capacity,
+                const std::wstring& defaultValue)
+{
+    if (GetSettingsStore().TryReadString(root, key, name, buffer, capacity, defaultValue)) return true;
+    UniqueHkey handle;
+    if (capacity > 0 && OpenKeyForRead(root, key, handle)) {
+        DWORD bytes = static_cast<DWORD>(std::min<size_t>(capacity, MAXDWORD / sizeof(wchar_t)) * sizeof(wchar_t));
+        if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) ==
+            ERROR_SUCCESS) {
+            buffer[std::min<size_t>(bytes / sizeof(wchar_t), capacity - 1)] = 0;
+            return true;
+        }
+    }
+    CopyTruncated(buffer, capacity, defaultValue);
+    return false;
+}
+
+bool ReadStringUser(const std::wstring& key, const std::wstring& name, wchar_t (&buffer)[kUserStringCapacity])
+{
+    return ReadString(HKEY_CURRENT_USER, key, name, buffer, kUserStringCapacity, L"*.iso");
+}
+
+bool ReadStringValue(HKEY root, const std::wstring& key, const std::wstring& name, std::wstring& out,
+                     const std::wstring& defaultValue)
+{
+    size_t capacity = std::min(std::max(ValueLength(root, key, name), defaultValue.size()) + 1, kLargestStringValue);
+    std::vector<wchar_t> buffer(capacity, 0);
+    bool read = ReadString(root, key, name, buffer.data(), capacity, defaultValue);
+    out = buffer.data();
+    return read;
+}
+
+bool ReadStringValueUser(const std::wstring& key, const std::wstring& name, std::wstring& out,
+                         const std::wstring& defaultValue)
+{
+    return ReadStringValue(HKEY_CURRENT_USER, key, name, out, defaultValue);
+}
+
+size_t ValueLength(HKEY root, const std::wstring& key, const std::wstring& name)
+{
+    size_t length = 0;
+    if (GetSettingsStore().TryValueLength(root, key, name, length)) return length;
+    return QueryValueSize(root, key, name) / sizeof(wchar_t);
+}
+
+DWORD QueryValueSize(HKEY root, const std::wstring& key, const std::wstring& name)
+{
+    UniqueHkey handle;
+    if (!OpenKeyForRead(root, key, handle)) return 0;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS) return 0;
+    return bytes;
+}
+
+DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD defaultValue)
+{
+    uint32_t fromFile = 0;
+    if (GetSettingsStore().TryReadDword(HKEY_CURRENT_USER, key, name, defaultValue, fromFile)) return fromFile;
+    UniqueHkey handle;
+    if (!OpenKeyForRead(HKEY_CURRENT_USER, key, handle)) return defaultValue;
+    DWORD value = 0;
+    DWORD bytes = sizeof(value);
+    if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &bytes) !=
+            ERROR_SUCCESS ||
+        bytes == 0) {
+        return defaultValue;
+    }
+    return value;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Files the self-extracting installer delivered beside itself, copied into the installation.
+
+#include <string>
+
+// Copies a portable settings file from the installer's folder, unless the user has one already.
+void CopySetupSourceFiles();
+
+// Copies the named file from the installer's folder (taken from "sfxname") into the current
+// folder, never over an existing file, unless the user's data folder already holds it. False only
+// when the installer's folder is known and lacks the file.
+bool CopyFromSetupSource(const std::wstring& name);

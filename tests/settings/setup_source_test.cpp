@@ -1,0 +1,135 @@
+// The temporary folder and the copy of the installer's portable settings file, in the prefix's
+// real folders.
+
+#include "settings/setup_source.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fs/file_ops.h"
+#include "registry_test_support.h"
+#include "settings/registry_access.h"
+#include "settings/temp_folder.h"
+
+namespace {
+
+std::wstring SystemTemp()
+{
+    wchar_t buffer[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, buffer);
+    return buffer;
+}
+
+class TemporaryFolder : public CleanSettingsTest {};
+
+// A data folder (through the "AppData" path setting), an installer folder and a current folder,
+// all made for the test and removed after it.
+class SetupSource : public CleanSettingsTest {
+protected:
+    void SetUp() override
+    {
+        CleanSettingsTest::SetUp();
+        root_ = SystemTemp() + L"KorvidSetupSourceTest";
+        for (const std::wstring& folder : {root_, DataDir(), SfxDir(), InstallDir()}) CreateDirectoryW(folder.c_str(), nullptr);
+        RawSetString(HKEY_CURRENT_USER, std::wstring(kProductPath) + L"\\Paths", L"AppData", DataDir());
+        wchar_t current[MAX_PATH] = {};
+        GetCurrentDirectoryW(MAX_PATH, current);
+        previousFolder_ = current;
+        SetCurrentDirectoryW(InstallDir().c_str());
+        SetEnvironmentVariableW(L"sfxname", (SfxDir() + L"\\KorvidSetup.exe").c_str());
+    }
+
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"sfxname", nullptr);
+        SetCurrentDirectoryW(previousFolder_.c_str());
+        for (const std::wstring& folder : {DataDir(), SfxDir(), InstallDir()}) {
+            DeleteFileW((folder + L"\\korvid.ini").c_str());
+            RemoveDirectoryW(folder.c_str());
+        }
+        RemoveDirectoryW(root_.c_str());
+        CleanSettingsTest::TearDown();
+    }
+
+    std::wstring DataDir() const { return root_ + L"\\data"; }
+    std::wstring SfxDir() const { return root_ + L"\\sfx"; }
+    std::wstring InstallDir() const { return root_ + L"\\install"; }
+    std::wstring Installed() const { return InstallDir() + L"\\korvid.ini"; }
+
+    std::wstring root_;
+    std::wstring previousFolder_;
+};
+
+}  // namespace
+
+TEST_F(TemporaryFolder, TheSettingIsExpandedAndUsedWhenItsFolderExists)
+{
+    wchar_t profile[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH), 0u);
+    const std::wstring folder = std::wstring(profile) + L"\\KorvidTempTest";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    WriteStringUser(L"Paths", L"TempFolder", L"%USERPROFILE%\\KorvidTempTest");
+    EXPECT_EQ(folder + L"\\", GetTemporaryFolder());
+    WriteStringUser(L"Paths", L"TempFolder", folder + L"\\");
+    EXPECT_EQ(folder + L"\\", GetTemporaryFolder());
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(TemporaryFolder, AMissingOrUnsetFolderGivesTheSystemOne)
+{
+    EXPECT_EQ(SystemTemp(), GetTemporaryFolder());
+    WriteStringUser(L"Paths", L"TempFolder", L"%USERPROFILE%\\NoSuchKorvidFolder");
+    EXPECT_EQ(SystemTemp(), GetTemporaryFolder());
+    EXPECT_EQ(SystemTemp(), SystemTemporaryFolder());
+}
+
+TEST_F(TemporaryFolder, InPortableModeTheSettingComesFromTheFile)
+{
+    WriteBytes(IniPath(), Utf16File(L"HKCU\\Paths\\TempFolder=\"%WINDIR%\"\r\n"));
+    wchar_t windows[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"WINDIR", windows, MAX_PATH);
+    EXPECT_EQ(std::wstring(windows) + L"\\", GetTemporaryFolder());
+}
+
+TEST_F(SetupSource, CopiesTheInstallersFileIntoTheCurrentFolder)
+{
+    WriteBytes(SfxDir() + L"\\korvid.ini", "from installer");
+    CopySetupSourceFiles();
+    EXPECT_EQ("from installer", ReadBytes(Installed()));
+}
+
+TEST_F(SetupSource, NothingIsCopiedWhenTheUserHasAFileAlready)
+{
+    WriteBytes(SfxDir() + L"\\korvid.ini", "from installer");
+    WriteBytes(DataDir() + L"\\Korvid.ini", "user's own");
+    EXPECT_TRUE(CopyFromSetupSource(L"korvid.ini"));
+    EXPECT_FALSE(PathExists(Installed()));
+    EXPECT_EQ("user's own", ReadBytes(DataDir() + L"\\korvid.ini"));
+}
+
+TEST_F(SetupSource, NothingIsCopiedWithoutTheInstallersName)
+{
+    WriteBytes(SfxDir() + L"\\korvid.ini", "from installer");
+    SetEnvironmentVariableW(L"sfxname", nullptr);
+    EXPECT_TRUE(CopyFromSetupSource(L"korvid.ini"));
+    SetEnvironmentVariableW(L"sfxname", L"");
+    EXPECT_TRUE(CopyFromSetupSource(L"korvid.ini"));
+    EXPECT_FALSE(PathExists(Installed()));
+}
+
+TEST_F(SetupSource, AMissingSourceFileIsReported)
+{
+    EXPECT_FALSE(CopyFromSetupSource(L"korvid.ini"));
+    EXPECT_FALSE(PathExists(Installed()));
+}
+
+TEST_F(SetupSource, AFileInTheCurrentFolderIsNeverOverwritten)
+{
+    WriteBytes(SfxDir() + L"\\korvid.ini", "from installer");
+    WriteBytes(Installed(), "already here");
+    EXPECT_TRUE(CopyFromSetupSource(L"korvid.ini"));
+    EXPECT_EQ("already here", ReadBytes(Installed()));
+}

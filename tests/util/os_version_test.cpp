@@ -1,0 +1,153 @@
+// The operating-system tests seen from probes started under chosen Windows versions of the test
+// prefix. Wine takes a program's version from HKCU\Software\Wine\AppDefaults\<exe>\Version, or,
+// with no version named anywhere, from the numbers under HKLM's CurrentVersion key. An empty
+// per-program override of "wbemprox" keeps the management service's library from loading, so
+// creating its locator fails as on a system where the service is unavailable.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "saved_registry_value.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+const wchar_t kProbeName[] = L"os_probe.exe";
+const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
+
+struct ProbeReport {
+    bool started = false;
+    bool windows11 = false;
+    bool windows11Again = false;
+    bool queryWithoutCom = false;
+    unsigned versionWord = 0;
+};
+
+std::wstring ProbePath()
+{
+    wchar_t buffer[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0])));
+    std::wstring path = buffer;
+    path.resize(path.find_last_of(L'\\') + 1);
+    return path + kProbeName;
+}
+
+ProbeReport RunProbe()
+{
+    ProbeReport report;
+    std::wstring commandLine = L"\"" + ProbePath() + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return report;
+    }
+    UniqueHandle processHandle(process.hProcess);
+    UniqueHandle threadHandle(process.hThread);
+    if (WaitForSingleObject(processHandle.get(), 60000) != WAIT_OBJECT_0) return report;
+    DWORD code = 0;
+    if (!GetExitCodeProcess(processHandle.get(), &code)) return report;
+    report.started = true;
+    report.windows11 = (code & 1) != 0;
+    report.windows11Again = (code & 2) != 0;
+    report.queryWithoutCom = (code & 4) != 0;
+    report.versionWord = (code >> 8) & 0xFFFF;
+    return report;
+}
+
+// Everything a scenario changes, put back when the scenario ends.
+class VersionScenario {
+public:
+    VersionScenario()
+        : appVersion_(HKEY_CURRENT_USER, ProbeDefaultsKey(), L"Version"),
+          wbemOverride_(HKEY_CURRENT_USER, ProbeDefaultsKey() + L"\\DllOverrides", L"wbemprox"),
+          globalVersion_(HKEY_CURRENT_USER, L"Software\\Wine", L"Version"),
+          currentVersion_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentVersion"),
+          major_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMajorVersionNumber"),
+          minor_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMinorVersionNumber"),
+          buildNumber_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuildNumber"),
+          build_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuild")
+    {
+    }
+
+    // A version Wine knows by name, for the probe only.
+    void NamedVersion(const wchar_t* name) { appVersion_.SetString(name); }
+
+    // Version 10.0 with the given build, read from the registry (no version named anywhere).
+    void Version10Build(const wchar_t* build)
+    {
+        appVersion_.Remove();
+        globalVersion_.Remove();
+        currentVersion_.SetString(L"10.0");
+        major_.SetDword(10);
+        minor_.SetDword(0);
+        buildNumber_.SetString(build);
+        build_.SetString(build);
+    }
+
+    void ManagementServiceUnavailable() { wbemOverride_.SetString(L""); }
+
+private:
+    static std::wstring ProbeDefaultsKey() { return std::wstring(L"Software\\Wine\\AppDefaults\\") + kProbeName; }
+
+    // Destroyed in reverse order: the override's key goes before the key that holds it.
+    SavedRegistryValue appVersion_;
+    SavedRegistryValue wbemOverride_;
+    SavedRegistryValue globalVersion_;
+    SavedRegistryValue currentVersion_;
+    SavedRegistryValue major_;
+    SavedRegistryValue minor_;
+    SavedRegistryValue buildNumber_;
+    SavedRegistryValue build_;
+};
+
+}  // namespace
+
+TEST(OsVersion, NamedVersionsGiveTheirVersionWordAndNoWindows11)
+{
+    struct Case {
+        const wchar_t* version;
+        unsigned word;
+    } cases[] = {
+        {L"winxp64", 0x502},
+        {L"win7", 0x601},
+        {L"win10", 0xA00},  // build 18362; the probe has no manifest, yet sees 10.0
+    };
+    for (const Case& c : cases) {
+        VersionScenario scenario;
+        scenario.NamedVersion(c.version);
+        ProbeReport report = RunProbe();
+        ASSERT_TRUE(report.started);
+        EXPECT_FALSE(report.windows11) << c.version;
+        EXPECT_EQ(c.word, report.versionWord) << c.version;
+    }
+}
+
+TEST(OsVersion, Build22631WithFailingManagementQueryIsWindows11)
+{
+    VersionScenario scenario;
+    scenario.Version10Build(L"22631");
+    scenario.ManagementServiceUnavailable();
+    ProbeReport report = RunProbe();
+    ASSERT_TRUE(report.started);
+    EXPECT_TRUE(report.windows11);
+    EXPECT_EQ(0xA00u, report.versionWord);
+}
+
+// Wine's management service names every version-10 system "Windows 10".
+TEST(OsVersion, Build22631NamedWindows10IsNotWindows11AndTheAnswerIsCached)
+{
+    VersionScenario scenario;
+    scenario.Version10Build(L"22631");
+    ProbeReport report = RunProbe();
+    ASSERT_TRUE(report.started);
+    EXPECT_FALSE(report.windows11);
+    // Without COM a new query fails, which would make the build count as Windows 11; the second
+    // call still says no because it never asks again.
+    EXPECT_FALSE(report.queryWithoutCom);
+    EXPECT_FALSE(report.windows11Again);
+}
