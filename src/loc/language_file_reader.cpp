@@ -1,0 +1,130 @@
+#include "loc/language_file_reader.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fs/second_attempt.h"
+#include "util/encoding.h"
+#include "util/unique_resource.h"
+#include "loc/language_parser.h"
+
+const char kLanguageMarker[] = "***messages**";
+
+namespace {
+
+// Read access shared with readers and writers, as a translator's editor may hold the file open.
+class ReaderFile {
+public:
+    bool Open(const std::wstring& path)
+    {
+        HANDLE opened = CallWithSecondAttempt(
+            path,
+            [](const std::wstring& p) {
+                return CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+            },
+            [](HANDLE h) { return h == INVALID_HANDLE_VALUE; });
+        handle_.reset(opened);
+        return handle_.valid();
+    }
+
+    void Seek(uint64_t offset)
+    {
+        LARGE_INTEGER distance;
+        distance.QuadPart = static_cast<LONGLONG>(offset);
+        SetFilePointerEx(handle_.get(), distance, nullptr, FILE_BEGIN);
+    }
+
+    size_t Read(void* buffer, size_t count)
+    {
+        DWORD read = 0;
+        if (!ReadFile(handle_.get(), buffer, static_cast<DWORD>(count), &read, nullptr)) return 0;
+        return read;
+    }
+
+private:
+    UniqueFileHandle handle_;
+};
+
+bool WideMarkerAt(const unsigned char* at)
+{
+    for (size_t i = 0; i < kLanguageMarkerLength; ++i) {
+        if (at[2 * i] != static_cast<unsigned char>(kLanguageMarker[i]) || at[2 * i + 1] != 0) return false;
+    }
+    return true;
+}
+
+bool FindMarker(ReaderFile& file, uint64_t& markerOffset, bool& wide)
+{
+    std::vector<unsigned char> block(kMarkerBlockSize);
+    uint64_t start = 0;
+    for (size_t n = 0; n < kMarkerBlockCount; ++n) {
+        file.Seek(start);
+        size_t got = file.Read(block.data(), block.size());
+        MarkerHit hit;
+        if (FindMarkerInBlock(block.data(), got, hit)) {
+            markerOffset = start + hit.offset;
+            wide = hit.wide;
+            return true;
+        }
+        if (got < block.size()) return false;
+        start += kMarkerBlockSize - kMarkerBlockOverlap;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FindMarkerInBlock(const unsigned char* block, size_t size, MarkerHit& hit)
+{
+    // Both forms begin with an asterisk byte.
+    const unsigned char* end = block + size;
+    const unsigned char* at = block;
+    while (at < end) {
+        at = static_cast<const unsigned char*>(std::memchr(at, '*', static_cast<size_t>(end - at)));
+        if (at == nullptr) return false;
+        size_t left = static_cast<size_t>(end - at);
+        if (left >= kLanguageMarkerLength && std::memcmp(at, kLanguageMarker, kLanguageMarkerLength) == 0) {
+            hit.offset = static_cast<size_t>(at - block);
+            hit.wide = false;
+            return true;
+        }
+        if (left >= 2 * kLanguageMarkerLength && WideMarkerAt(at)) {
+            hit.offset = static_cast<size_t>(at - block);
+            hit.wide = true;
+            return true;
+        }
+        ++at;
+    }
+    return false;
+}
+
+LanguageFileStatus ReadLanguageFile(const std::wstring& path, std::wstring& text)
+{
+    text.clear();
+    ReaderFile file;
+    if (!file.Open(path)) return LanguageFileStatus::NotOpened;
+
+    uint64_t markerOffset = 0;
+    bool wide = false;
+    if (!FindMarker(file, markerOffset, wide)) return LanguageFileStatus::NoMarker;
+
+    file.Seek(markerOffset);
+    if (wide) {
+        // An odd last byte is dropped.
+        text.resize(kLanguageFileByteLimit / sizeof(wchar_t));
+        size_t got = file.Read(&text[0], kLanguageFileByteLimit);
+        text.resize(got / sizeof(wchar_t));
+    } else {
+        std::vector<char> bytes(kLanguageFileByteLimit + 1);
+        size_t got = file.Read(bytes.data(), kLanguageFileByteLimit);
+        bytes[got] = 0;
+        text.resize(got + 1);
+        AnsiToWide(bytes.data(), &text[0], text.size());
+        text.resize(std::wcslen(text.c_str()));
+    }
+    if (text.size() > kLanguageTextLimit) text.resize(kLanguageTextLimit);
+    return LanguageFileStatus::Read;
+}
