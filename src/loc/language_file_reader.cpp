@@ -5,48 +5,19 @@
 #include <cstring>
 #include <vector>
 
-#include "fs/second_attempt.h"
-#include "util/encoding.h"
-#include "util/unique_resource.h"
+#include "fs/disk_file.h"
 #include "loc/language_parser.h"
+#include "util/encoding.h"
 
 const char kLanguageMarker[] = "***messages**";
 
 namespace {
 
-// Read access shared with readers and writers, as a translator's editor may hold the file open.
-class ReaderFile {
-public:
-    bool Open(const std::wstring& path)
-    {
-        HANDLE opened = CallWithSecondAttempt(
-            path,
-            [](const std::wstring& p) {
-                return CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-            },
-            [](HANDLE h) { return h == INVALID_HANDLE_VALUE; });
-        handle_.reset(opened);
-        return handle_.valid();
-    }
-
-    void Seek(uint64_t offset)
-    {
-        LARGE_INTEGER distance;
-        distance.QuadPart = static_cast<LONGLONG>(offset);
-        SetFilePointerEx(handle_.get(), distance, nullptr, FILE_BEGIN);
-    }
-
-    size_t Read(void* buffer, size_t count)
-    {
-        DWORD read = 0;
-        if (!ReadFile(handle_.get(), buffer, static_cast<DWORD>(count), &read, nullptr)) return 0;
-        return read;
-    }
-
-private:
-    UniqueFileHandle handle_;
-};
+size_t ReadBytes(DiskFile& file, void* buffer, size_t count)
+{
+    int64_t got = file.Read(buffer, count);
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
 
 bool WideMarkerAt(const unsigned char* at)
 {
@@ -56,13 +27,13 @@ bool WideMarkerAt(const unsigned char* at)
     return true;
 }
 
-bool FindMarker(ReaderFile& file, uint64_t& markerOffset, bool& wide)
+bool FindMarker(DiskFile& file, uint64_t& markerOffset, bool& wide)
 {
     std::vector<unsigned char> block(kMarkerBlockSize);
     uint64_t start = 0;
     for (size_t n = 0; n < kMarkerBlockCount; ++n) {
-        file.Seek(start);
-        size_t got = file.Read(block.data(), block.size());
+        file.Seek(static_cast<int64_t>(start), DiskFile::kBegin);
+        size_t got = ReadBytes(file, block.data(), block.size());
         MarkerHit hit;
         if (FindMarkerInBlock(block.data(), got, hit)) {
             markerOffset = start + hit.offset;
@@ -104,22 +75,23 @@ bool FindMarkerInBlock(const unsigned char* block, size_t size, MarkerHit& hit)
 LanguageFileStatus ReadLanguageFile(const std::wstring& path, std::wstring& text)
 {
     text.clear();
-    ReaderFile file;
-    if (!file.Open(path)) return LanguageFileStatus::NotOpened;
+    // Others may keep reading and writing the file meanwhile (a translator's editor, say).
+    DiskFile file;
+    if (!file.Open(path, DiskFile::kOpenShareWrite)) return LanguageFileStatus::NotOpened;
 
     uint64_t markerOffset = 0;
     bool wide = false;
     if (!FindMarker(file, markerOffset, wide)) return LanguageFileStatus::NoMarker;
 
-    file.Seek(markerOffset);
+    file.Seek(static_cast<int64_t>(markerOffset), DiskFile::kBegin);
     if (wide) {
         // An odd last byte is dropped.
         text.resize(kLanguageFileByteLimit / sizeof(wchar_t));
-        size_t got = file.Read(&text[0], kLanguageFileByteLimit);
+        size_t got = ReadBytes(file, &text[0], kLanguageFileByteLimit);
         text.resize(got / sizeof(wchar_t));
     } else {
         std::vector<char> bytes(kLanguageFileByteLimit + 1);
-        size_t got = file.Read(bytes.data(), kLanguageFileByteLimit);
+        size_t got = ReadBytes(file, bytes.data(), kLanguageFileByteLimit);
         bytes[got] = 0;
         text.resize(got + 1);
         AnsiToWide(bytes.data(), &text[0], text.size());
