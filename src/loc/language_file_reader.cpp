@@ -1,7 +1,5 @@
 #include "loc/language_file_reader.h"
 
-#include <windows.h>
-
 #include <cstring>
 #include <vector>
 
