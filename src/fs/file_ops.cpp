@@ -19,3 +19,29 @@ bool IsFolderAttr(uint32_t attributes)
 }
 
 bool IsReparseAttr(uint32_t attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
+bool ClearAttributes(const std::wstring& path)
+{
+    // FILE_ATTRIBUTE_NORMAL is how the call spells "no attributes".
+    return CallWithSecondAttempt(path, [](const wchar_t* p) { return SetFileAttributesW(p, FILE_ATTRIBUTE_NORMAL); });
+}
+
+bool DeleteFileEntry(const std::wstring& path) { return CallWithSecondAttempt(path, DeleteFileW); }
+
+bool RemoveEmptyFolder(const std::wstring& path) { return CallWithSecondAttempt(path, RemoveDirectoryW); }
+
+CreateFolderResult CreateFolder(const std::wstring& path)
+{
+    // The repeat is made only while nothing is there: an existing entry is a failure of its own.
+    DWORD error = CallWithSecondAttempt(
+        path,
+        [](const std::wstring& p) {
+            return CreateDirectoryW(p.c_str(), nullptr) ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError();
+        },
+        [&path](DWORD result) { return result != ERROR_SUCCESS && !PathExists(path); });
+    if (error == ERROR_SUCCESS) return CreateFolderResult::Created;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return CreateFolderResult::ParentMissing;
+    return CreateFolderResult::Failed;
+}
+
+bool CreateFolderOk(const std::wstring& path) { return CreateFolder(path) == CreateFolderResult::Created; }

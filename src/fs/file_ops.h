@@ -1,5 +1,6 @@
 #pragma once
-// File-system operations; each retries once with the extended-length form of its path.
+// File-system operations on single entries; each retries once with the extended-length form of its
+// path (see second_attempt.h).
 
 #include <cstdint>
 #include <string>
@@ -11,3 +12,17 @@ uint32_t GetAttributes(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 bool IsFolderAttr(uint32_t attributes);
 bool IsReparseAttr(uint32_t attributes);
+
+// Sets the attributes to none (read-only, hidden and system go).
+bool ClearAttributes(const std::wstring& path);
+bool DeleteFileEntry(const std::wstring& path);
+bool RemoveEmptyFolder(const std::wstring& path);
+
+enum class CreateFolderResult {
+    Created = 0,
+    Failed = 1,         // also when the folder exists already
+    ParentMissing = 2,
+};
+
+CreateFolderResult CreateFolder(const std::wstring& path);
+bool CreateFolderOk(const std::wstring& path);

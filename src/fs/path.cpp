@@ -75,30 +75,85 @@ bool HasWildcards(const std::wstring& path)
     return path.find_first_of(L"*?", start) != std::wstring::npos;
 }
 
+namespace {
+
+bool StartsWithDeviceForm(const std::wstring& path)
+{
+    return path.size() >= 4 && path[0] == L'\\' && path[1] == L'\\' && (path[2] == L'?' || path[2] == L'.') &&
+           path[3] == L'\\';
+}
+
+bool AbsoluteToExtendedLength(const std::wstring& path, std::wstring& out)
+{
+    if (HasDrivePrefix(path)) {
+        out = kExtendedPrefix + path;
+        return true;
+    }
+    if (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\') {
+        out = std::wstring(kExtendedPrefix) + L"UNC" + path.substr(1);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ToExtendedLengthPath(const std::wstring& path, std::wstring& out)
 {
     if (path.empty()) return false;
-    if (IsAbsolutePath(path)) {
-        if (HasDrivePrefix(path)) {
-            out = kExtendedPrefix + path;
-            return true;
-        }
-        if (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\') {
-            out = std::wstring(kExtendedPrefix) + L"UNC" + path.substr(1);
-            return true;
-        }
-        return false;
-    }
+    // Already a device or extended-length path: there is no other form to try.
+    if (StartsWithDeviceForm(path)) return false;
+    if (IsAbsolutePath(path)) return AbsoluteToExtendedLength(path, out);
+    // A drive-relative path ("D:name") is relative to that drive's own current folder, which
+    // this process does not know; joining it to our current folder would name another entry.
+    if (HasDrivePrefix(path)) return false;
     std::wstring current;
     if (!CurrentFolder(current) || current.empty()) return false;
     if (IsSeparator(path[0])) {
+        // The root of the current drive; a current folder on a share has no drive letter.
+        if (!HasDrivePrefix(current)) return false;
         out = std::wstring(kExtendedPrefix) + current[0] + L':' + path;
         return true;
     }
     EnsureTrailingBackslash(current);
     size_t skip = (path.size() >= 2 && path[0] == L'.' && IsSeparator(path[1])) ? 2 : 0;
-    out = kExtendedPrefix + current + path.substr(skip);
-    return true;
+    std::wstring full = current + path.substr(skip);
+    if (full.compare(0, 4, kExtendedPrefix) == 0) {
+        out = full;
+        return true;
+    }
+    return AbsoluteToExtendedLength(full, out);
+}
+
+bool IsVolumeRoot(const std::wstring& fullPath)
+{
+    std::wstring path = fullPath;
+    if (path.compare(0, 4, L"\\\\.\\") == 0) return true;  // devices are never folders to delete
+    if (path.compare(0, 4, kExtendedPrefix) == 0) {
+        path.erase(0, 4);
+        if (path.size() >= 4 && ToUpperAscii(path[0]) == L'U' && ToUpperAscii(path[1]) == L'N' &&
+            ToUpperAscii(path[2]) == L'C' && IsSeparator(path[3])) {
+            path = L"\\\\" + path.substr(4);
+        }
+    }
+    while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+    if (path.empty()) return true;
+    if (path.size() == 2 && HasDrivePrefix(path)) return true;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        // \\server\share is the root of a share: count the components after the two separators.
+        int components = 0;
+        bool inComponent = false;
+        for (size_t i = 2; i < path.size(); ++i) {
+            if (IsSeparator(path[i])) {
+                inComponent = false;
+            } else if (!inComponent) {
+                inComponent = true;
+                ++components;
+            }
+        }
+        return components <= 2;
+    }
+    return false;
 }
 
 std::wstring ExecutablePath()

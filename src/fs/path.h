@@ -23,6 +23,9 @@ bool HasWildcards(const std::wstring& path);
 // The \\?\ (or \\?\UNC\) form used for the second attempt of every file-system call.
 bool ToExtendedLengthPath(const std::wstring& path, std::wstring& out);
 
+// True for a full path that names a drive or share root (or a device), in any of its forms.
+bool IsVolumeRoot(const std::wstring& fullPath);
+
 std::wstring ExecutablePath();
 std::wstring ExecutableSiblingPath(const std::wstring& name);
 bool CurrentFolder(std::wstring& out);
