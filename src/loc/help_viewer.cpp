@@ -5,6 +5,7 @@
 
 #include "fs/path.h"
 #include "fs/system_library.h"
+#include "loc/language_folder.h"
 #include "util/encoding.h"
 
 namespace {
@@ -14,7 +15,7 @@ const UINT kDisplayToc = 1;    // HH_DISPLAY_TOC
 
 std::wstring DefaultHelpFilePath()
 {
-    return ExecutableSiblingPath(L"korvid.chm");
+    return ResolveLanguagePath(ExecutableSiblingPath(L"korvid.chm"));
 }
 
 // The path as the ANSI code page gives it back; equal to the path when every character survives.
