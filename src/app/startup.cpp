@@ -5,6 +5,7 @@
 #include "app/switches.h"
 #include "fs/system_library.h"
 #include "loc/dialog_resources.h"
+#include "loc/language_module.h"
 #include "util/dll_search.h"
 #include "util/run_state.h"
 #include "util/unique_resource.h"
@@ -32,12 +33,15 @@ int RunProgram(HINSTANCE ownModule)
 {
     HardenDllSearch();
     StopTimerExceptionSuppression();
+    // Every text and dialog from here on is localized. The module is released at process exit.
+    LoadLanguageModule(ownModule);
+    LoadLanguage(L"uninstall.lng");
 
     OleInitialize(nullptr);
     UniqueModule richEdit(LoadSystemLibrary(L"riched20.dll"));
 
     DialogResources& dialogResources = GetDialogResources();
-    dialogResources.dialogIcon = LoadIconW(ownModule, L"KBXICON");
+    dialogResources.dialogIcon = LoadProgramIcon();
     UniqueGdiObject boldFont(CreateBoldDialogFont());
     dialogResources.boldFont = static_cast<HFONT>(boldFont.get());
 

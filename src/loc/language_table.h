@@ -2,7 +2,11 @@
 // The parsed language file: entries {key, text} looked up by exact key, and the text direction.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "loc/language_parser.h"
 
 class LanguageTable {
 public:
@@ -14,6 +18,14 @@ public:
     bool FindText(const char* key, wchar_t* buffer, size_t capacity) const;
     bool IsRightToLeft() const;
     void SetRightToLeft(bool rightToLeft);
+
+private:
+    void LoadText(const wchar_t* text, size_t length);
+    const LanguageEntry* Find(const char* key) const;
+
+    ParsedLanguage parsed_;
+    // Entry positions sorted by key in byte order; equal keys keep file order.
+    std::vector<uint32_t> index_;
 };
 
 // The process-wide table; tests may assign a fresh one.

@@ -2,25 +2,31 @@
 
 #include <windows.h>
 
-#include <map>
-#include <string>
+#include "loc/language_module.h"
+#include "loc/language_table.h"
+#include "loc/message_cache.h"
+#include "loc/message_key_order.h"
 
 namespace {
 
-std::wstring LoadOwnString(uint32_t id)
+int LoadStringInto(HMODULE module, uint32_t id, wchar_t* buffer, size_t capacity)
 {
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    buffer[0] = 0;
+    int length = LoadStringW(module, id, buffer, static_cast<int>(capacity));
+    if (length <= 0) buffer[0] = 0;
+    return length;
 }
 
 }  // namespace
 
-const wchar_t* GetMessageText(uint32_t id)
+wchar_t* LoadMessageText(uint32_t id, wchar_t* buffer, size_t capacity)
 {
-    // Node-based, so a text once inserted never moves.
-    static std::map<uint32_t, std::wstring> cache;
-    auto found = cache.find(id);
-    if (found == cache.end()) found = cache.emplace(id, LoadOwnString(id)).first;
-    return found->second.c_str();
+    if (capacity == 0) return buffer;
+    buffer[0] = 0;
+    char key[kMessageKeyCapacity];
+    if (FindMessageKey(id, key) && GetLanguageTable().FindText(key, buffer, capacity)) return buffer;
+    if (LoadStringInto(LanguageModule(), id, buffer, capacity) <= 0) LoadStringInto(OwnModule(), id, buffer, capacity);
+    return buffer;
 }
+
+const wchar_t* GetMessageText(uint32_t id) { return GetMessageCache().Get(id); }

@@ -1,0 +1,26 @@
+#include "integration/shortcut_file.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include "util/com_ptr.h"
+
+bool WriteShortcutFile(const std::wstring& target, const std::wstring& shortcutFile, const std::wstring& workingFolder,
+                       const std::wstring& description, const std::wstring& iconPath, const std::wstring& arguments)
+{
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+        return false;
+    ComPtr<IPersistFile> file;
+    if (FAILED(link.As(IID_IPersistFile, file))) return false;
+
+    // Fails for a new file; an existing one keeps what is not set below.
+    file->Load(shortcutFile.c_str(), STGM_READWRITE);
+    link->SetPath(target.c_str());
+    if (!description.empty()) link->SetDescription(description.c_str());
+    link->SetIconLocation(iconPath.c_str(), 0);
+    if (!arguments.empty()) link->SetArguments(arguments.c_str());
+    if (!workingFolder.empty()) link->SetWorkingDirectory(workingFolder.c_str());
+    return SUCCEEDED(file->Save(shortcutFile.c_str(), TRUE));
+}

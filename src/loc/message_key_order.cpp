@@ -1,0 +1,63 @@
+#include "loc/message_key_order.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "loc/language_table.h"
+#include "loc/message_key_table.h"
+#include "util/text_buffer.h"
+
+namespace {
+
+struct SectionAndId {
+    const char* section;
+    size_t sectionLength;
+    uint32_t id;
+};
+
+SectionAndId SortKeyOf(const MessageKeyRow& row)
+{
+    const char* colon = std::strchr(row.key, ':');
+    size_t length = colon != nullptr ? static_cast<size_t>(colon - row.key) : std::strlen(row.key);
+    return {row.key, length, row.id};
+}
+
+// Byte order of the sections (a section that begins another comes first), then unsigned ids.
+bool Before(const SectionAndId& a, const SectionAndId& b)
+{
+    int order = std::memcmp(a.section, b.section, std::min(a.sectionLength, b.sectionLength));
+    if (order != 0) return order < 0;
+    if (a.sectionLength != b.sectionLength) return a.sectionLength < b.sectionLength;
+    return a.id < b.id;
+}
+
+const std::vector<size_t>& KeyOrder()
+{
+    static const std::vector<size_t> order = [] {
+        std::vector<size_t> positions(kMessageKeyTableSize);
+        for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+        std::stable_sort(positions.begin(), positions.end(), [](size_t a, size_t b) {
+            return Before(SortKeyOf(kMessageKeyTable[a]), SortKeyOf(kMessageKeyTable[b]));
+        });
+        return positions;
+    }();
+    return order;
+}
+
+}  // namespace
+
+bool FindMessageKey(uint32_t id, char* key)
+{
+    if (!GetLanguageTable().HasEntries()) return false;
+    const std::vector<size_t>& order = KeyOrder();
+    const SectionAndId wanted = {"s", 1, id};
+    auto found = std::lower_bound(order.begin(), order.end(), wanted, [](size_t position, const SectionAndId& w) {
+        return Before(SortKeyOf(kMessageKeyTable[position]), w);
+    });
+    if (found == order.end()) return false;
+    SectionAndId row = SortKeyOf(kMessageKeyTable[*found]);
+    if (Before(wanted, row)) return false;
+    CopyText(key, kMessageKeyTable[*found].key, kMessageKeyCapacity);
+    return true;
+}

@@ -1,0 +1,139 @@
+// Shortcut files written through the shell's link object and read back through it.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "fs/path.h"
+#include "integration/shortcut_file.h"
+#include "util/com_ptr.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+struct ShortcutProperties {
+    bool loaded = false;
+    std::wstring path;
+    std::wstring description;
+    std::wstring workingFolder;
+    std::wstring arguments;
+    std::wstring iconPath;
+    int iconIndex = -1;
+    WORD hotKey = 0;
+};
+
+ShortcutProperties ReadShortcut(const std::wstring& file)
+{
+    ShortcutProperties properties;
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+        return properties;
+    ComPtr<IPersistFile> persist;
+    if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READ))) return properties;
+    properties.loaded = true;
+    wchar_t text[1024];
+    text[0] = 0;
+    link->GetPath(text, 1024, nullptr, SLGP_RAWPATH);
+    properties.path = text;
+    text[0] = 0;
+    link->GetDescription(text, 1024);
+    properties.description = text;
+    text[0] = 0;
+    link->GetWorkingDirectory(text, 1024);
+    properties.workingFolder = text;
+    text[0] = 0;
+    link->GetArguments(text, 1024);
+    properties.arguments = text;
+    text[0] = 0;
+    link->GetIconLocation(text, 1024, &properties.iconIndex);
+    properties.iconPath = text;
+    link->GetHotkey(&properties.hotKey);
+    return properties;
+}
+
+class ShortcutFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        folder_ = ExecutableSiblingPath(L"shortcut_test");
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        target_ = JoinPath(folder_, L"Korvid.exe");
+        UniqueFileHandle target(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        link_ = JoinPath(folder_, L"Korvid.lnk");
+        DeleteFileW(link_.c_str());
+    }
+    void TearDown() override
+    {
+        DeleteFileW(link_.c_str());
+        DeleteFileW(target_.c_str());
+        RemoveDirectoryW(folder_.c_str());
+        CoUninitialize();
+    }
+
+    std::wstring folder_;
+    std::wstring target_;
+    std::wstring link_;
+};
+
+TEST_F(ShortcutFileTest, NewShortcutCarriesEveryGivenProperty)
+{
+    ASSERT_TRUE(WriteShortcutFile(target_, link_, folder_, L"Korvid archiver", target_, L"-open"));
+    ShortcutProperties read = ReadShortcut(link_);
+    ASSERT_TRUE(read.loaded);
+    EXPECT_EQ(read.path, target_);
+    EXPECT_EQ(read.description, L"Korvid archiver");
+    EXPECT_EQ(read.workingFolder, folder_);
+    EXPECT_EQ(read.arguments, L"-open");
+    EXPECT_EQ(read.iconPath, target_);
+    EXPECT_EQ(read.iconIndex, 0);
+}
+
+TEST_F(ShortcutFileTest, EmptyTextsLeaveTheirPropertiesUnset)
+{
+    ASSERT_TRUE(WriteShortcutFile(target_, link_, L"", L"", L"", L""));
+    ShortcutProperties read = ReadShortcut(link_);
+    ASSERT_TRUE(read.loaded);
+    EXPECT_EQ(read.path, target_);
+    EXPECT_EQ(read.description, L"");
+    EXPECT_EQ(read.workingFolder, L"");
+    EXPECT_EQ(read.arguments, L"");
+    EXPECT_EQ(read.iconPath, L"");
+}
+
+TEST_F(ShortcutFileTest, RewritingKeepsTheHotKeyAndUnsetTexts)
+{
+    ASSERT_TRUE(WriteShortcutFile(target_, link_, folder_, L"Korvid archiver", target_, L"-open"));
+    {
+        ComPtr<IShellLinkW> link;
+        ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                               link.put_void())));
+        ComPtr<IPersistFile> persist;
+        ASSERT_TRUE(SUCCEEDED(link.As(IID_IPersistFile, persist)));
+        ASSERT_TRUE(SUCCEEDED(persist->Load(link_.c_str(), STGM_READWRITE)));
+        link->SetHotkey(MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT));
+        ASSERT_TRUE(SUCCEEDED(persist->Save(link_.c_str(), TRUE)));
+    }
+
+    ASSERT_TRUE(WriteShortcutFile(target_, link_, L"", L"", L"", L""));
+    ShortcutProperties read = ReadShortcut(link_);
+    ASSERT_TRUE(read.loaded);
+    EXPECT_EQ(read.hotKey, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    EXPECT_EQ(read.description, L"Korvid archiver");
+    EXPECT_EQ(read.arguments, L"-open");
+    EXPECT_EQ(read.workingFolder, folder_);
+    EXPECT_EQ(read.iconPath, L"");  // the icon is always set, here to none
+}
+
+TEST_F(ShortcutFileTest, UnwritableLocationReportsFailure)
+{
+    std::wstring missing = JoinPath(folder_, L"no such folder\\Korvid.lnk");
+    EXPECT_FALSE(WriteShortcutFile(target_, missing, L"", L"", L"", L""));
+    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
