@@ -14,10 +14,17 @@ const size_t kReadChunk = 4096;
 
 bool ReadAll(DiskFile& file, std::vector<unsigned char>& bytes)
 {
+    // A file of known length is read in one piece; the loop still ends on the read that gives 0,
+    // so a file that grows meanwhile, or standard input, is read to its end.
+    size_t chunk = kReadChunk;
+    if (file.IsOpened()) {
+        int64_t length = file.FileLength();
+        if (length > 0 && static_cast<uint64_t>(length) < (1ull << 30)) chunk = static_cast<size_t>(length) + 1;
+    }
     for (;;) {
         size_t used = bytes.size();
-        bytes.resize(used + kReadChunk);
-        int64_t got = file.Read(bytes.data() + used, kReadChunk);
+        bytes.resize(used + chunk);
+        int64_t got = file.Read(bytes.data() + used, chunk);
         bytes.resize(used + (got > 0 ? static_cast<size_t>(got) : 0));
         if (got <= 0) return true;
     }
@@ -49,12 +56,12 @@ TextEncoding DetectEncoding(const std::vector<unsigned char>& bytes)
 
 std::wstring DecodeUtf16(const std::vector<unsigned char>& bytes, bool bigEndian)
 {
-    std::wstring text;
-    text.reserve(bytes.size() / 2);
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        unsigned high = bigEndian ? bytes[i] : bytes[i + 1];
-        unsigned low = bigEndian ? bytes[i + 1] : bytes[i];
-        text.push_back(static_cast<wchar_t>((high << 8) | low));
+    const size_t units = bytes.size() >= 2 ? (bytes.size() - 2) / 2 : 0;
+    std::wstring text(units, 0);
+    const unsigned char* p = bytes.data() + 2;
+    const int highOffset = bigEndian ? 0 : 1;
+    for (size_t i = 0; i < units; ++i, p += 2) {
+        text[i] = static_cast<wchar_t>((p[highOffset] << 8) | p[1 - highOffset]);
     }
     return text;
 }
@@ -82,13 +89,16 @@ std::wstring Decode(const std::vector<unsigned char>& bytes)
 
 void SplitLines(const std::wstring& text, StringList& lines)
 {
+    lines.Reserve(text.size() + 1);
+    const wchar_t* data = text.data();
+    const size_t size = text.size();
     size_t begin = 0;
-    while (begin < text.size()) {
-        size_t end = text.find_first_of(L"\r\n", begin);
-        if (end == std::wstring::npos) end = text.size();
-        std::wstring line = text.substr(begin, end - begin);
-        while (!line.empty() && IsBlank(line.back())) line.pop_back();
-        if (!line.empty()) lines.Add(line.c_str());
+    while (begin < size) {
+        size_t end = begin;
+        while (end < size && data[end] != L'\r' && data[end] != L'\n') ++end;
+        size_t last = end;
+        while (last > begin && IsBlank(data[last - 1])) --last;
+        if (last > begin) lines.Add(data + begin, last - begin);
         begin = end + 1;
     }
 }

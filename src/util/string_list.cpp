@@ -9,9 +9,11 @@ void StringList::Reset()
     readPosition_ = 0;
 }
 
-void StringList::Add(const wchar_t* text)
+void StringList::Add(const wchar_t* text) { Add(text, text ? wcslen(text) : 0); }
+
+void StringList::Add(const wchar_t* text, size_t length)
 {
-    if (text) buffer_.insert(buffer_.end(), text, text + wcslen(text));
+    if (text) buffer_.insert(buffer_.end(), text, text + length);
     buffer_.push_back(0);
     ++count_;
 }

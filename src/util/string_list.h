@@ -9,6 +9,10 @@ public:
     void Reset();
     // A null text is stored as an empty one.
     void Add(const wchar_t* text);
+    // Adds the first length characters of the text.
+    void Add(const wchar_t* text, size_t length);
+    // Makes room for this many more characters, terminators included.
+    void Reserve(size_t characters) { buffer_.reserve(buffer_.size() + characters); }
     // Points at the next string (valid until the next Add); false and null after the last one.
     bool Next(const wchar_t*& text);
     size_t Count() const { return count_; }
