@@ -30,8 +30,9 @@ make_prefix() {
 }
 
 # start_server DIR: a persistent server for the prefix, so that every later process starts fast.
-# The first process also starts Wine's background services; they would inherit (and hold open)
-# the output pipe of whatever runs next, so they are started here with no pipe attached.
+# The first process also starts Wine's background services and the desktop process; they would
+# inherit (and hold open) the output pipe of whatever runs next, so they are started here with no
+# pipe attached. The desktop keeps the display it was started with: set DISPLAY first.
 start_server() {
   (WINEPREFIX=$1 setsid "$WINESERVER" -p >/dev/null 2>&1 &)
   WINEPREFIX=$1 setsid "$WINE" cmd /c exit </dev/null >/dev/null 2>&1
