@@ -1,6 +1,7 @@
 #include "loc/language_file_reader.h"
 
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "fs/disk_file.h"
@@ -70,9 +71,10 @@ bool FindMarkerInBlock(const unsigned char* block, size_t size, MarkerHit& hit)
     return false;
 }
 
-LanguageFileStatus ReadLanguageFile(const std::wstring& path, std::wstring& text)
+LanguageFileStatus ReadLanguageFile(const std::wstring& path, LanguageText& text)
 {
-    text.clear();
+    text.chars.reset();
+    text.length = 0;
     // Others may keep reading and writing the file meanwhile (a translator's editor, say).
     DiskFile file;
     if (!file.Open(path, DiskFile::kOpenShareWrite)) return LanguageFileStatus::NotOpened;
@@ -82,19 +84,21 @@ LanguageFileStatus ReadLanguageFile(const std::wstring& path, std::wstring& text
     if (!FindMarker(file, markerOffset, wide)) return LanguageFileStatus::NoMarker;
 
     file.Seek(static_cast<int64_t>(markerOffset), DiskFile::kBegin);
+    // Buffers are left uninitialised: the read fills them.
     if (wide) {
+        const size_t capacity = kLanguageFileByteLimit / sizeof(wchar_t);
+        text.chars.reset(new wchar_t[capacity + 1]);
         // An odd last byte is dropped.
-        text.resize(kLanguageFileByteLimit / sizeof(wchar_t));
-        size_t got = ReadBytes(file, &text[0], kLanguageFileByteLimit);
-        text.resize(got / sizeof(wchar_t));
+        text.length = ReadBytes(file, text.chars.get(), kLanguageFileByteLimit) / sizeof(wchar_t);
     } else {
-        std::vector<char> bytes(kLanguageFileByteLimit + 1);
-        size_t got = ReadBytes(file, bytes.data(), kLanguageFileByteLimit);
+        std::unique_ptr<char[]> bytes(new char[kLanguageFileByteLimit + 1]);
+        size_t got = ReadBytes(file, bytes.get(), kLanguageFileByteLimit);
         bytes[got] = 0;
-        text.resize(got + 1);
-        AnsiToWide(bytes.data(), &text[0], text.size());
-        text.resize(std::wcslen(text.c_str()));
+        text.chars.reset(new wchar_t[got + 1]);
+        AnsiToWide(bytes.get(), text.chars.get(), got + 1);
+        text.length = std::wcslen(text.chars.get());
     }
-    if (text.size() > kLanguageTextLimit) text.resize(kLanguageTextLimit);
+    if (text.length > kLanguageTextLimit) text.length = kLanguageTextLimit;
+    text.chars[text.length] = 0;
     return LanguageFileStatus::Read;
 }

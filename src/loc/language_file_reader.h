@@ -3,6 +3,7 @@
 // file's first blocks, and returning the text from the marker on as UTF-16.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // The 13-character marker that starts the text of a language file.
@@ -31,6 +32,11 @@ enum class LanguageFileStatus {
     Read,
 };
 
+struct LanguageText {
+    std::unique_ptr<wchar_t[]> chars;  // terminated
+    size_t length = 0;
+};
+
 // On Read, text holds the file from its marker on, converted to UTF-16 (8-bit files with the
-// ANSI code page, up to their first zero byte).
-LanguageFileStatus ReadLanguageFile(const std::wstring& path, std::wstring& text);
+// ANSI code page, up to their first zero byte), at most the parser's limit.
+LanguageFileStatus ReadLanguageFile(const std::wstring& path, LanguageText& text);

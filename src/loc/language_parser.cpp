@@ -16,9 +16,9 @@ bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n' || c == 0; }
 
 bool IsNameSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L','; }
 
-// Converts up to 99 characters to the ANSI code page into a buffer of 100 bytes. ASCII, which
-// every ANSI code page maps to itself, needs no system call.
-void ToAnsiKeyPart(const wchar_t* source, size_t length, char* destination)
+// Converts up to 99 characters to the ANSI code page into a buffer of 100 bytes and returns the
+// length. ASCII, which every ANSI code page maps to itself, needs no system call.
+size_t ToAnsiKeyPart(const wchar_t* source, size_t length, char* destination)
 {
     bool ascii = true;
     for (size_t i = 0; i < length; ++i) {
@@ -30,20 +30,28 @@ void ToAnsiKeyPart(const wchar_t* source, size_t length, char* destination)
     if (ascii) {
         for (size_t i = 0; i < length; ++i) destination[i] = static_cast<char>(source[i]);
         destination[length] = 0;
-        return;
+        return length;
     }
     wchar_t copy[kKeyBufferCapacity];
     std::memcpy(copy, source, length * sizeof(wchar_t));
     copy[length] = 0;
     WideToAnsi(copy, destination, kKeyBufferCapacity);
+    return std::strlen(destination);
 }
 
 class Parser {
 public:
-    Parser(const wchar_t* text, size_t length, ParsedLanguage& result)
-        : end_(text + (length < kLanguageTextLimit ? length : kLanguageTextLimit)), text_(text), result_(result)
+    // Texts are written back into the text buffer itself: every stored character, terminators
+    // included, replaces a character that has already been read, so writing never overtakes
+    // reading.
+    Parser(wchar_t* text, size_t length, ParsedLanguage& result)
+        : end_(text + (length < kLanguageTextLimit ? length : kLanguageTextLimit)), text_(text), result_(result),
+          pool_(text)
     {
         std::strcpy(prefix_, "s:");
+        prefixLength_ = 2;
+        result_.entries.clear();
+        result_.entries.reserve(static_cast<size_t>(end_ - text_) / 32 + 16);
     }
 
     void Run()
@@ -53,12 +61,13 @@ public:
         while (p < end_) {
             if (lineStart) p = LineHead(p);
             p = ValueText(p);
+            wchar_t lineEnd = At(p);  // read before storing, which may overwrite it
             StorePending();
-            if (p >= end_ || *p == 0) return;
+            if (lineEnd == 0) break;
             ++p;  // past CR or LF; CR LF is two line ends
             lineStart = true;
         }
-        StorePending();
+        result_.textsSize = poolSize_;
     }
 
 private:
@@ -110,6 +119,7 @@ private:
             position += 1 + std::wcslen(kNames[n]);
             if (n == 0) {
                 std::strcpy(prefix_, "s:");
+                prefixLength_ = 2;
                 continue;
             }
             wchar_t argument[kKeyBufferCapacity];
@@ -122,6 +132,7 @@ private:
             char converted[kKeyBufferCapacity];
             WideToAnsi(argument, converted, kKeyBufferCapacity);
             std::snprintf(prefix_, kKeyBufferCapacity, n == 1 ? "$%s:" : "@%s:", converted);
+            prefixLength_ = std::strlen(prefix_);
         }
         return position;
     }
@@ -133,47 +144,56 @@ private:
         while (length < kNameWindow && !IsLineEnd(At(p, length)) && !IsNameSeparator(p[length])) ++length;
         if (length == kNameWindow || !IsNameSeparator(At(p, length))) return p;
 
+        // The full key (prefix and name, at most 99 bytes) is stored with its first 49 bytes.
         char name[kKeyBufferCapacity];
-        ToAnsiKeyPart(p, length, name);
-        char fullKey[kKeyBufferCapacity];
-        std::memcpy(fullKey, prefix_, sizeof(fullKey));
-        AppendText(fullKey, name);
+        size_t nameLength = ToAnsiKeyPart(p, length, name);
         std::memset(key_, 0, sizeof(key_));
-        CopyText(key_, fullKey, kLanguageKeyCapacity);
+        size_t keyMax = kLanguageKeyCapacity - 1;
+        size_t fromPrefix = prefixLength_ < keyMax ? prefixLength_ : keyMax;
+        std::memcpy(key_, prefix_, fromPrefix);
+        size_t fromName = keyMax - fromPrefix < nameLength ? keyMax - fromPrefix : nameLength;
+        std::memcpy(key_ + fromPrefix, name, fromName);
         hasKey_ = true;
-        valueStart_ = result_.texts.size();
+        valueStart_ = poolSize_;
 
         p += length + 1;
         while (p < end_ && IsBlank(*p)) ++p;
         return p;
     }
 
-    size_t ValueLength() const { return result_.texts.size() - valueStart_; }
+    size_t ValueLength() const { return poolSize_ - valueStart_; }
 
     void Append(const wchar_t* from, size_t count)
     {
         size_t room = kLanguageValueLimit - ValueLength();
         if (count > room) count = room;
-        result_.texts.insert(result_.texts.end(), from, from + count);
+        wchar_t* to = pool_ + poolSize_;
+        // A forward copy is safe: the output never runs ahead of the input.
+        if (to != from) {
+            for (size_t i = 0; i < count; ++i) to[i] = from[i];
+        }
+        poolSize_ += count;
     }
 
     void AppendOne(wchar_t c)
     {
-        if (ValueLength() < kLanguageValueLimit) result_.texts.push_back(c);
+        if (ValueLength() < kLanguageValueLimit) pool_[poolSize_++] = c;
     }
 
     // Reads the rest of the line; returns the position of its end (CR, LF, zero or the text end).
     const wchar_t* ValueText(const wchar_t* p)
     {
+        // Most characters lie above every special one (zero, LF, CR, backslash): one comparison.
+        const wchar_t* const end = end_;
         if (!hasKey_) {
-            while (p < end_ && !IsLineEnd(*p)) ++p;
+            while (p < end && (*p > L'\r' || !IsLineEnd(*p))) ++p;
             return p;
         }
         for (;;) {
             const wchar_t* run = p;
-            while (p < end_ && *p != L'\\' && !IsLineEnd(*p)) ++p;
+            while (p < end && (*p > L'\\' || (*p != L'\\' && !IsLineEnd(*p)))) ++p;
             Append(run, static_cast<size_t>(p - run));
-            if (p >= end_ || *p != L'\\') return p;
+            if (p >= end || *p != L'\\') return p;
             if (ValueLength() >= kLanguageValueLimit) {
                 ++p;  // at the limit the backslash is dropped
                 continue;
@@ -201,34 +221,47 @@ private:
     {
         if (!hasKey_) return;
         hasKey_ = false;
-        std::vector<wchar_t>& texts = result_.texts;
         size_t start = valueStart_;
-        size_t stop = texts.size();
-        while (stop > start && IsBlank(texts[stop - 1])) --stop;
-        if (stop > start && texts[stop - 1] == L'"') --stop;
-        if (stop > start && texts[start] == L'"') ++start;
-        texts.resize(stop);
-        texts.push_back(0);
+        size_t stop = poolSize_;
+        while (stop > start && IsBlank(pool_[stop - 1])) --stop;
+        if (stop > start && pool_[stop - 1] == L'"') --stop;
+        if (stop > start && pool_[start] == L'"') ++start;
+        pool_[stop] = 0;
+        poolSize_ = stop + 1;
 
-        LanguageEntry entry;
+        result_.entries.emplace_back();
+        LanguageEntry& entry = result_.entries.back();
         std::memcpy(entry.key, key_, sizeof(entry.key));
         entry.textOffset = static_cast<uint32_t>(start);
         entry.textLength = static_cast<uint32_t>(stop - start);
-        result_.entries.push_back(entry);
     }
 
     const wchar_t* end_;
     const wchar_t* text_;
     ParsedLanguage& result_;
+    wchar_t* pool_;
+    size_t poolSize_ = 0;
     char prefix_[kKeyBufferCapacity];
-    char key_[kLanguageKeyCapacity] = {};
+    size_t prefixLength_ = 0;
+    char key_[kLanguageKeyStorage] = {};
     bool hasKey_ = false;
     size_t valueStart_ = 0;
 };
 
 }  // namespace
 
+void ParseLanguageText(std::unique_ptr<wchar_t[]> text, size_t length, ParsedLanguage& result)
+{
+    if (length > kLanguageTextLimit) length = kLanguageTextLimit;
+    text[length] = 0;  // room for the last text's terminator
+    Parser(text.get(), length, result).Run();
+    result.texts = std::move(text);
+}
+
 void ParseLanguageText(const wchar_t* text, size_t length, ParsedLanguage& result)
 {
-    Parser(text, length, result).Run();
+    if (length > kLanguageTextLimit) length = kLanguageTextLimit;
+    std::unique_ptr<wchar_t[]> copy(new wchar_t[length + 1]);
+    std::memcpy(copy.get(), text, length * sizeof(wchar_t));
+    ParseLanguageText(std::move(copy), length, result);
 }

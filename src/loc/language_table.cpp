@@ -7,29 +7,68 @@
 #include "loc/language_file_reader.h"
 #include "util/text_buffer.h"
 
+namespace {
+
+const size_t kKeyWords = kLanguageKeyStorage / 8;
+const size_t kSortHeadWords = 4;
+
+// Eight key bytes as one number whose order is the bytes' order (first byte most significant).
+uint64_t KeyWord(const char* key, size_t word)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key) + word * 8;
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Byte order of zero-padded keys; a key that begins a longer one comes first.
+int CompareKeys(const char* a, const char* b, size_t firstWord = 0)
+{
+    for (size_t word = firstWord; word < kKeyWords; ++word) {
+        uint64_t x = KeyWord(a, word);
+        uint64_t y = KeyWord(b, word);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void LanguageTable::Load(const std::wstring& path)
 {
     std::wstring fullPath = path.find(L'\\') == std::wstring::npos ? ExecutableSiblingPath(path) : path;
-    std::wstring text;
+    LanguageText text;
     if (ReadLanguageFile(fullPath, text) != LanguageFileStatus::Read) return;
-    LoadText(text.data(), text.size());
+    LoadText(std::move(text.chars), text.length);
 }
 
-void LanguageTable::LoadText(const wchar_t* text, size_t length)
+void LanguageTable::LoadText(std::unique_ptr<wchar_t[]> text, size_t length)
 {
     ParsedLanguage parsed;
     parsed.rightToLeft = parsed_.rightToLeft;
-    parsed.texts.reserve((length < kLanguageTextLimit ? length : kLanguageTextLimit) + 1);
-    ParseLanguageText(text, length, parsed);
+    ParseLanguageText(std::move(text), length, parsed);
 
-    // Keys are zero-padded to their full size, so comparing whole buffers gives byte order with a
-    // shorter key before every longer key it begins.
-    std::vector<uint32_t> index(parsed.entries.size());
-    for (size_t i = 0; i < index.size(); ++i) index[i] = static_cast<uint32_t>(i);
+    // Sorted through a compact copy of each key's first 32 bytes, which decides most comparisons
+    // without touching the entries; equal keys keep file order.
+    struct SortItem {
+        uint64_t head[kSortHeadWords];
+        uint32_t position;
+    };
     const std::vector<LanguageEntry>& entries = parsed.entries;
-    std::stable_sort(index.begin(), index.end(), [&entries](uint32_t a, uint32_t b) {
-        return std::memcmp(entries[a].key, entries[b].key, kLanguageKeyCapacity) < 0;
+    std::vector<SortItem> items(entries.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        for (size_t word = 0; word < kSortHeadWords; ++word) items[i].head[word] = KeyWord(entries[i].key, word);
+        items[i].position = static_cast<uint32_t>(i);
+    }
+    std::sort(items.begin(), items.end(), [&entries](const SortItem& a, const SortItem& b) {
+        for (size_t word = 0; word < kSortHeadWords; ++word) {
+            if (a.head[word] != b.head[word]) return a.head[word] < b.head[word];
+        }
+        int order = CompareKeys(entries[a.position].key, entries[b.position].key, kSortHeadWords);
+        return order != 0 ? order < 0 : a.position < b.position;
     });
+    std::vector<uint32_t> index(items.size());
+    for (size_t i = 0; i < items.size(); ++i) index[i] = items[i].position;
 
     parsed_ = std::move(parsed);
     index_ = std::move(index);
@@ -40,13 +79,13 @@ bool LanguageTable::HasEntries() const { return !parsed_.entries.empty(); }
 const LanguageEntry* LanguageTable::Find(const char* key) const
 {
     if (std::strlen(key) >= kLanguageKeyCapacity) return nullptr;  // stored keys are never longer
-    char padded[kLanguageKeyCapacity] = {};
+    char padded[kLanguageKeyStorage] = {};
     std::memcpy(padded, key, std::strlen(key));
     const std::vector<LanguageEntry>& entries = parsed_.entries;
     auto found = std::lower_bound(index_.begin(), index_.end(), padded, [&entries](uint32_t a, const char* k) {
-        return std::memcmp(entries[a].key, k, kLanguageKeyCapacity) < 0;
+        return CompareKeys(entries[a].key, k) < 0;
     });
-    if (found == index_.end() || std::memcmp(entries[*found].key, padded, kLanguageKeyCapacity) != 0) return nullptr;
+    if (found == index_.end() || CompareKeys(entries[*found].key, padded) != 0) return nullptr;
     return &entries[*found];
 }
 

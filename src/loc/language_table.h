@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     void SetRightToLeft(bool rightToLeft);
 
 private:
-    void LoadText(const wchar_t* text, size_t length);
+    void LoadText(std::unique_ptr<wchar_t[]> text, size_t length);
     const LanguageEntry* Find(const char* key) const;
 
     ParsedLanguage parsed_;

@@ -30,10 +30,10 @@ void CheckInvariants(const ParsedLanguage& parsed)
         size_t keyLength = strnlen(entry.key, kLanguageKeyCapacity);
         ASSERT_LT(keyLength, kLanguageKeyCapacity);
         ASSERT_GT(keyLength, 0u);
-        for (size_t i = keyLength; i < kLanguageKeyCapacity; ++i) ASSERT_EQ(entry.key[i], 0);
+        for (size_t i = keyLength; i < kLanguageKeyStorage; ++i) ASSERT_EQ(entry.key[i], 0);
         ASSERT_TRUE(entry.key[0] == 's' || entry.key[0] == '$' || entry.key[0] == '@') << entry.key;
         ASSERT_LE(entry.textLength, kLanguageValueLimit);
-        ASSERT_LT(static_cast<size_t>(entry.textOffset) + entry.textLength, parsed.texts.size());
+        ASSERT_LT(static_cast<size_t>(entry.textOffset) + entry.textLength, parsed.textsSize);
         ASSERT_EQ(parsed.texts[entry.textOffset + entry.textLength], 0);
     }
 }
