@@ -45,9 +45,8 @@ void ShowWarningMessage()
 {
     std::wstring text = GetMessageText(IDS_UNINSTALLCOMPLETED);
     text += L"\n";
-    std::wstring shouldDelete;
-    FormatText(shouldDelete, GetMessageText(IDS_UNINSTALLSHOULDDELETE), ExecutablePath().c_str());
-    text += shouldDelete;
+    // The text may come from a language file: only its placeholder is filled.
+    text += FillMessageText(GetMessageText(IDS_UNINSTALLSHOULDDELETE), ExecutablePath().c_str());
     ShowMessage(nullptr, text.c_str(), GetMessageText(IDS_UNINSTALLKBX),
                 MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }

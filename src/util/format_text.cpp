@@ -58,3 +58,26 @@ bool FormatText(std::wstring& target, const wchar_t* format, ...)
     va_end(args);
     return ok;
 }
+
+std::wstring FillMessageText(const wchar_t* format, const wchar_t* argument)
+{
+    std::wstring out;
+    bool filled = false;
+    for (size_t i = 0; format[i] != 0; ++i) {
+        wchar_t c = format[i];
+        if (c == L'%' && format[i + 1] == L'%') {
+            out.push_back(L'%');
+            ++i;
+            continue;
+        }
+        if (c == L'%' && format[i + 1] == L's') {
+            if (!filled && argument) out += argument;
+            filled = true;
+            ++i;
+            continue;
+        }
+        if (c == L'\n' && (i == 0 || format[i - 1] != L'\r')) out.push_back(L'\r');
+        out.push_back(c);
+    }
+    return out;
+}

@@ -41,3 +41,22 @@ TEST(FormatText, GrowsForLongResults)
     EXPECT_TRUE(FormatText(out, L"<%s>", big.c_str()));
     EXPECT_TRUE(out == L"<" + big + L">") << "length " << out.size();
 }
+
+TEST(FillMessageText, OnlyThePlaceholderIsHonoured)
+{
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"Please delete %s yourself.", L"Please delete C:\\K\\Uninstall.exe yourself."},
+        {L"%s", L"C:\\K\\Uninstall.exe"},
+        {L"100%% of %s", L"100% of C:\\K\\Uninstall.exe"},
+        // a translator's stray conversions stay text; a second %s gets nothing
+        {L"%d %n %x %ls %s and %s.", L"%d %n %x %ls C:\\K\\Uninstall.exe and ."},
+        {L"no placeholder", L"no placeholder"},
+        {L"line\nnext\r\nlast", L"line\r\nnext\r\nlast"},
+        {L"trailing %", L"trailing %"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, FillMessageText(c.format, L"C:\\K\\Uninstall.exe")) << c.format;
+}
