@@ -1,5 +1,8 @@
 #include "fs/text_file.h"
 
+#include <cwchar>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fs/disk_file.h"
@@ -15,18 +18,21 @@ const size_t kReadChunk = 4096;
 bool ReadAll(DiskFile& file, std::vector<unsigned char>& bytes)
 {
     // A file of known length is read in one piece; the loop still ends on the read that gives 0,
-    // so a file that grows meanwhile, or standard input, is read to its end.
+    // so a file that grows meanwhile, or standard input, is read to its end. The room for that
+    // last read is reserved with the first, so the buffer is not moved for it.
     size_t chunk = kReadChunk;
     if (file.IsOpened()) {
         int64_t length = file.FileLength();
         if (length > 0 && static_cast<uint64_t>(length) < (1ull << 30)) chunk = static_cast<size_t>(length) + 1;
     }
+    bytes.reserve(chunk + kReadChunk);
     for (;;) {
         size_t used = bytes.size();
         bytes.resize(used + chunk);
         int64_t got = file.Read(bytes.data() + used, chunk);
         bytes.resize(used + (got > 0 ? static_cast<size_t>(got) : 0));
         if (got <= 0) return true;
+        chunk = kReadChunk;
     }
 }
 
@@ -87,20 +93,38 @@ std::wstring Decode(const std::vector<unsigned char>& bytes)
     return text;
 }
 
-void SplitLines(const std::wstring& text, StringList& lines)
+// Rewrites the text as its non-empty lines without trailing blanks, each followed by a terminator,
+// and gives their number. Lines only move towards the front, so the text is its own output.
+size_t PackLines(std::wstring& text)
 {
-    lines.Reserve(text.size() + 1);
-    const wchar_t* data = text.data();
+    // With a line break after every line, each line's terminator has the place of its break.
+    text.push_back(L'\n');
+    wchar_t* data = &text[0];
     const size_t size = text.size();
+    size_t packed = 0;
+    size_t count = 0;
     size_t begin = 0;
     while (begin < size) {
         size_t end = begin;
-        while (end < size && data[end] != L'\r' && data[end] != L'\n') ++end;
+        while (data[end] != L'\r' && data[end] != L'\n') ++end;
         size_t last = end;
         while (last > begin && IsBlank(data[last - 1])) --last;
-        if (last > begin) lines.Add(data + begin, last - begin);
+        if (last > begin) {
+            std::wmemmove(data + packed, data + begin, last - begin);
+            packed += last - begin;
+            data[packed++] = 0;
+            ++count;
+        }
         begin = end + 1;
     }
+    text.resize(packed);
+    return count;
+}
+
+void SplitLines(std::wstring text, StringList& lines)
+{
+    size_t count = PackLines(text);
+    lines.AddPacked(std::move(text), count);
 }
 
 }  // namespace

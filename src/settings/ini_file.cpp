@@ -5,11 +5,9 @@
 #include "fs/disk_file.h"
 #include "fs/file_ops.h"
 #include "fs/path.h"
-#include "fs/second_attempt.h"
 #include "fs/text_file.h"
 #include "settings/ini_text.h"
 #include "util/string_list.h"
-#include "util/unique_resource.h"
 
 const wchar_t kIniFileName[] = L"Korvid.ini";
 
@@ -17,20 +15,6 @@ namespace {
 
 const wchar_t kByteOrderMark = 0xFEFF;
 const uint32_t kIniCreateMode = DiskFile::kCreateShareRead | 1;
-
-// The file object writes through the system cache; the text must be on disk before it may replace
-// the old file, or a crash could leave an empty file under the real name.
-bool FlushToDisk(const std::wstring& path)
-{
-    UniqueFileHandle handle(CallWithSecondAttempt(
-        path,
-        [](const std::wstring& p) {
-            return CreateFileW(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        },
-        [](HANDLE h) { return h == INVALID_HANDLE_VALUE; }));
-    return handle.valid() && FlushFileBuffers(handle.get()) != FALSE;
-}
 
 bool ReplaceFileWith(const std::wstring& source, const std::wstring& target)
 {
@@ -68,11 +52,11 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 {
     StringList lines;
     if (!ReadTextLines(path, lines)) return false;
-    entries.Reserve(entries.Count() + lines.Count());
+    entries.Reserve(lines.Count(), lines.Length());
     const wchar_t* line = nullptr;
+    IniEntry entry;
     while (lines.Next(line)) {
-        IniEntry entry;
-        if (ParseIniLine(line, entry)) entries.Append(std::move(entry));
+        if (ParseIniLine(line, entry)) entries.Append(entry);
     }
     return true;
 }
@@ -90,14 +74,16 @@ bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
     {
         DiskFile file;
         if (!file.Create(temp, kIniCreateMode)) return false;
-        // On a failed write the object deletes the partial file it created.
-        if (!file.Write(text.data(), text.size() * sizeof(wchar_t))) return false;
+        // On a failed write or flush the object deletes the partial file it created. The text must
+        // be on disk before it may replace the old file, or a crash could leave an empty file
+        // under the real name.
+        if (!file.Write(text.data(), text.size() * sizeof(wchar_t)) || !file.Flush()) return false;
         if (!file.Close()) {
             DeleteFileEntry(temp);
             return false;
         }
     }
-    if (!FlushToDisk(temp) || !ReplaceFileWith(temp, path)) {
+    if (!ReplaceFileWith(temp, path)) {
         DeleteFileEntry(temp);
         return false;
     }

@@ -15,7 +15,7 @@ bool ParseIniLine(std::wstring_view line, IniEntry& entry)
     if (line.empty() || !IsAsciiLetter(line[0])) return false;
     size_t equals = line.find(L'=');
     if (equals == std::wstring_view::npos) return false;
-    entry.name.assign(line.substr(0, equals));
+    entry.name = line.substr(0, equals);
     std::wstring_view value = line.substr(equals + 1);
     if (!value.empty() && value[0] == L'"') {
         entry.kind = IniValueKind::Quoted;
@@ -27,7 +27,7 @@ bool ParseIniLine(std::wstring_view line, IniEntry& entry)
     } else {
         entry.kind = IniValueKind::Plain;
     }
-    entry.value.assign(value);
+    entry.value = value;
     return true;
 }
 
@@ -42,6 +42,6 @@ void AppendIniLine(const IniEntry& entry, std::wstring& text)
     text += L"\r\n";
 }
 
-uint32_t ParseIniNumber(const std::wstring& text) { return static_cast<uint32_t>(ParseInt(text.c_str())); }
+uint32_t ParseIniNumber(std::wstring_view text) { return static_cast<uint32_t>(ParseInt(std::wstring(text).c_str())); }
 
 std::wstring IniNumberText(uint32_t value) { return std::to_wstring(value); }
