@@ -16,13 +16,18 @@ const size_t kMinUnusedLengthToCompact = 65536;
 
 void IniEntryList::Append(const IniEntry& entry)
 {
+    AppendKept(IniEntry{text_.Store(entry.name), text_.Store(entry.value), entry.kind});
+}
+
+std::wstring_view IniEntryList::KeepText(std::wstring text) { return text_.Keep(std::move(text)); }
+
+void IniEntryList::AppendKept(const IniEntry& entry)
+{
     size_t hash = HashName(entry.name);
     size_t cell = FindCell(entry.name, hash);
     size_t slot = entries_.size();
     Slot added;
-    added.entry.name = text_.Store(entry.name);
-    added.entry.value = text_.Store(entry.value);
-    added.entry.kind = entry.kind;
+    added.entry = entry;
     added.hash = hash;
     entries_.push_back(std::move(added));
     if (cell == kNone) {

@@ -15,6 +15,11 @@ class IniEntryList {
 public:
     // Adds a copy at the end; an entry with a name already present stays behind the earlier ones.
     void Append(const IniEntry& entry);
+    // Takes over a text, such as a whole file's, for entries to be added with AppendKept; gives
+    // where the text now lies.
+    std::wstring_view KeepText(std::wstring text);
+    // Like Append, for an entry whose name and value are parts of a text given to KeepText.
+    void AppendKept(const IniEntry& entry);
     // Replaces value and kind of the first entry of the name in place, or appends a new entry.
     void Set(std::wstring_view name, std::wstring_view value, IniValueKind kind);
     // The first entry of the name, or null. Valid until the list changes.

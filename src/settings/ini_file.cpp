@@ -30,11 +30,11 @@ std::wstring IniFileText(const IniEntryList& entries)
 {
     std::vector<const IniEntry*> sorted = entries.SortedByName();
     size_t length = 1;
-    for (const IniEntry* entry : sorted) length += entry->name.size() + entry->value.size() + 10;
-    std::wstring text;
-    text.reserve(length);
-    text += kByteOrderMark;
-    for (const IniEntry* entry : sorted) AppendIniLine(*entry, text);
+    for (const IniEntry* entry : sorted) length += IniLineLength(*entry);
+    std::wstring text(length, 0);
+    wchar_t* out = &text[0];
+    *out++ = kByteOrderMark;
+    for (const IniEntry* entry : sorted) out = WriteIniLine(*entry, out);
     return text;
 }
 
@@ -52,11 +52,15 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 {
     StringList lines;
     if (!ReadTextLines(path, lines)) return false;
-    entries.Reserve(lines.Count(), lines.Length());
-    const wchar_t* line = nullptr;
+    entries.Reserve(lines.Count(), 0);
+    // The entries' names and values stay where they are in the text of the lines.
+    std::wstring_view text = entries.KeepText(lines.TakePacked());
     IniEntry entry;
-    while (lines.Next(line)) {
-        if (ParseIniLine(line, entry)) entries.Append(entry);
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find(L'\0', begin);
+        if (ParseIniLine(text.substr(begin, end - begin), entry)) entries.AppendKept(entry);
+        begin = end + 1;
     }
     return true;
 }

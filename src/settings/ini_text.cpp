@@ -1,5 +1,8 @@
 #include "settings/ini_text.h"
 
+#include <algorithm>
+#include <string>
+
 #include "util/number_text.h"
 #include "util/text_buffer.h"
 
@@ -31,15 +34,25 @@ bool ParseIniLine(std::wstring_view line, IniEntry& entry)
     return true;
 }
 
-void AppendIniLine(const IniEntry& entry, std::wstring& text)
+size_t IniLineLength(const IniEntry& entry)
 {
-    text += entry.name;
-    text += L'=';
-    if (entry.kind == IniValueKind::Quoted) text += L'"';
-    if (entry.kind == IniValueKind::Binary) text += kBinaryPrefix;
-    text += entry.value;
-    if (entry.kind == IniValueKind::Quoted) text += L'"';
-    text += L"\r\n";
+    size_t decoration = entry.kind == IniValueKind::Quoted   ? 2
+                        : entry.kind == IniValueKind::Binary ? kBinaryPrefixLength
+                                                             : 0;
+    return entry.name.size() + 1 + decoration + entry.value.size() + 2;
+}
+
+wchar_t* WriteIniLine(const IniEntry& entry, wchar_t* out)
+{
+    out = std::copy(entry.name.begin(), entry.name.end(), out);
+    *out++ = L'=';
+    if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
+    if (entry.kind == IniValueKind::Binary) out = std::copy(kBinaryPrefix, kBinaryPrefix + kBinaryPrefixLength, out);
+    out = std::copy(entry.value.begin(), entry.value.end(), out);
+    if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
+    *out++ = L'\r';
+    *out++ = L'\n';
+    return out;
 }
 
 uint32_t ParseIniNumber(std::wstring_view text) { return static_cast<uint32_t>(ParseInt(std::wstring(text).c_str())); }

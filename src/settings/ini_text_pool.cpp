@@ -1,6 +1,7 @@
 #include "settings/ini_text_pool.h"
 
 #include <algorithm>
+#include <utility>
 
 std::wstring_view IniTextPool::Store(std::wstring_view text)
 {
@@ -12,6 +13,13 @@ std::wstring_view IniTextPool::Store(std::wstring_view text)
     free_ -= text.size();
     storedLength_ += text.size();
     return std::wstring_view(place, text.size());
+}
+
+std::wstring_view IniTextPool::Keep(std::wstring text)
+{
+    storedLength_ += text.size();
+    keptTexts_.push_back(std::move(text));
+    return keptTexts_.back();
 }
 
 void IniTextPool::Reserve(size_t characters)
@@ -26,6 +34,7 @@ void IniTextPool::Reserve(size_t characters)
 void IniTextPool::Clear()
 {
     blocks_.clear();
+    keptTexts_.clear();
     used_ = 0;
     free_ = 0;
     storedLength_ = 0;

@@ -28,6 +28,13 @@ void StringList::AddPacked(std::wstring&& strings, size_t count)
     count_ += count;
 }
 
+std::wstring StringList::TakePacked()
+{
+    std::wstring strings = std::move(buffer_);
+    Reset();
+    return strings;
+}
+
 bool StringList::Next(const wchar_t*& text)
 {
     if (readPosition_ >= buffer_.size()) {

@@ -14,13 +14,13 @@ public:
     // Adds count strings given back to back, each followed by its terminator. The text is taken
     // over as it is when the list is empty.
     void AddPacked(std::wstring&& strings, size_t count);
+    // Hands over all strings back to back, each followed by its terminator, and empties the list.
+    std::wstring TakePacked();
     // Makes room for this many more characters, terminators included.
     void Reserve(size_t characters) { buffer_.reserve(buffer_.size() + characters); }
     // Points at the next string (valid until the next Add); false and null after the last one.
     bool Next(const wchar_t*& text);
     size_t Count() const { return count_; }
-    // Characters stored, terminators included.
-    size_t Length() const { return buffer_.size(); }
 
 private:
     std::wstring buffer_;  // the strings with their terminators

@@ -51,3 +51,17 @@ TEST(StringList, PackedStringsFollowThoseAlreadyThere)
     }
     EXPECT_FALSE(list.Next(text));
 }
+
+TEST(StringList, TakingThePackedStringsEmptiesTheList)
+{
+    StringList list;
+    list.Add(L"a");
+    list.Add(L"bc");
+    EXPECT_EQ(std::wstring(L"a\0bc\0", 5), list.TakePacked());
+    EXPECT_EQ(0u, list.Count());
+    const wchar_t* text = nullptr;
+    EXPECT_FALSE(list.Next(text));
+    list.Add(L"d");
+    ASSERT_TRUE(list.Next(text));
+    EXPECT_STREQ(L"d", text);
+}
