@@ -26,16 +26,30 @@ bool ReplaceFileWith(const std::wstring& source, const std::wstring& target)
            MoveFileExW(longSource.c_str(), longTarget.c_str(), flags);
 }
 
-std::wstring IniFileText(const IniEntryList& entries)
+bool WriteUnits(DiskFile& file, const std::wstring& text)
 {
-    std::vector<const IniEntry*> sorted = entries.SortedByName();
-    size_t length = 1;
-    for (const IniEntry* entry : sorted) length += IniLineLength(*entry);
-    std::wstring text(length, 0);
-    wchar_t* out = &text[0];
-    *out++ = kByteOrderMark;
-    for (const IniEntry* entry : sorted) out = WriteIniLine(*entry, out);
-    return text;
+    return file.Write(text.data(), text.size() * sizeof(wchar_t));
+}
+
+// The lines go out through a buffer of moderate size, which is reused: setting up one large text
+// in memory would cost more than writing it.
+bool WriteIniText(DiskFile& file, const IniEntryList& entries)
+{
+    const size_t kBufferLength = 32768;
+    std::wstring buffer;
+    buffer.reserve(kBufferLength);
+    buffer += kByteOrderMark;
+    for (const IniEntry* entry : entries.SortedByName()) {
+        size_t length = IniLineLength(*entry);
+        if (buffer.size() + length > kBufferLength) {
+            if (!WriteUnits(file, buffer)) return false;
+            buffer.clear();
+        }
+        size_t end = buffer.size();
+        buffer.resize(end + length);
+        WriteIniLine(*entry, &buffer[end]);
+    }
+    return WriteUnits(file, buffer);
 }
 
 }  // namespace
@@ -73,7 +87,6 @@ bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
     // the file's protection is honoured here.
     uint32_t attributes = GetAttributes(path);
     if (attributes != kInvalidAttributes && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
-    const std::wstring text = IniFileText(entries);
     const std::wstring temp = IniTempPath(path);
     {
         DiskFile file;
@@ -81,7 +94,7 @@ bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
         // On a failed write or flush the object deletes the partial file it created. The text must
         // be on disk before it may replace the old file, or a crash could leave an empty file
         // under the real name.
-        if (!file.Write(text.data(), text.size() * sizeof(wchar_t)) || !file.Flush()) return false;
+        if (!WriteIniText(file, entries) || !file.Flush()) return false;
         if (!file.Close()) {
             DeleteFileEntry(temp);
             return false;

@@ -71,3 +71,31 @@ TEST_F(IniRewrite, ManyRewritesAndDeletionsKeepTheLatestValues)
     std::string saved = ReadBytes(IniPath());
     EXPECT_TRUE(saved == Utf16File(expected)) << saved.size();
 }
+
+// Saves sort by name whatever order the file and later writes left the entries in; entries of one
+// name keep their order.
+TEST_F(IniRewrite, SavedLinesAreSortedWithTwinsInFileOrder)
+{
+    struct Case {
+        const wchar_t* file;
+        const wchar_t* added;  // a value name written under "Setup" before the save
+        const wchar_t* saved;
+    } cases[] = {
+        {L"HKCU\\Setup\\B=1\r\nHKCU\\Setup\\D=1\r\nHKCU\\Setup\\F=1\r\n", L"C",
+         L"HKCU\\Setup\\B=1\r\nHKCU\\Setup\\C=\"new\"\r\nHKCU\\Setup\\D=1\r\nHKCU\\Setup\\F=1\r\n"},
+        {L"HKCU\\Setup\\B=first\r\nHKCU\\Setup\\A=1\r\nHKCU\\Setup\\B=second\r\n", L"AA",
+         L"HKCU\\Setup\\A=1\r\nHKCU\\Setup\\AA=\"new\"\r\nHKCU\\Setup\\B=first\r\nHKCU\\Setup\\B=second\r\n"},
+        {L"HKCU\\Setup\\C=1\r\nHKCU\\Setup\\C=2\r\nHKCU\\Setup\\B=1\r\nHKCU\\Setup\\A=1\r\n", L"D",
+         L"HKCU\\Setup\\A=1\r\nHKCU\\Setup\\B=1\r\nHKCU\\Setup\\C=1\r\nHKCU\\Setup\\C=2\r\nHKCU\\Setup\\D=\"new\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        FreshStore();  // the store of the previous case saves as it goes
+        WriteBytes(IniPath(), Utf16File(c.file));
+        ASSERT_EQ(ERROR_SUCCESS, WriteStringUser(L"Setup", c.added, L"new"));
+        EXPECT_TRUE(GetSettingsStore().Save());
+        EXPECT_EQ(Utf16File(std::wstring(L"Global\\AppData=1\r\nGlobal\\Integration=1\r\nGlobal\\SaveSettings=1\r\n") +
+                            c.saved),
+                  ReadBytes(IniPath()))
+            << c.added;
+    }
+}
