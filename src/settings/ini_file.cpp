@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "fs/disk_file.h"
 #include "fs/file_ops.h"
 #include "fs/path.h"
@@ -72,7 +74,7 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
     IniEntry entry;
     size_t begin = 0;
     while (begin < text.size()) {
-        size_t end = text.find(L'\0', begin);
+        size_t end = std::min(text.find(L'\0', begin), text.size());
         if (ParseIniLine(text.substr(begin, end - begin), entry)) entries.AppendKept(entry);
         begin = end + 1;
     }

@@ -1,6 +1,5 @@
 #include "settings/ini_text.h"
 
-#include <algorithm>
 #include <string>
 
 #include "util/number_text.h"
@@ -44,11 +43,14 @@ size_t IniLineLength(const IniEntry& entry)
 
 wchar_t* WriteIniLine(const IniEntry& entry, wchar_t* out)
 {
-    out = std::copy(entry.name.begin(), entry.name.end(), out);
+    // Plain loops: the texts are short, and a library copy call for each costs more than it saves.
+    for (wchar_t c : entry.name) *out++ = c;
     *out++ = L'=';
     if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
-    if (entry.kind == IniValueKind::Binary) out = std::copy(kBinaryPrefix, kBinaryPrefix + kBinaryPrefixLength, out);
-    out = std::copy(entry.value.begin(), entry.value.end(), out);
+    if (entry.kind == IniValueKind::Binary) {
+        for (size_t i = 0; i < kBinaryPrefixLength; ++i) *out++ = kBinaryPrefix[i];
+    }
+    for (wchar_t c : entry.value) *out++ = c;
     if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
     *out++ = L'\r';
     *out++ = L'\n';
