@@ -141,6 +141,12 @@ bool DiskFile::Write(const void* bytes, size_t count)
     return true;
 }
 
+bool DiskFile::Flush()
+{
+    if (kind_ != Kind::Ordinary || !handle_.valid()) return false;
+    return FlushFileBuffers(handle_.get()) != FALSE;
+}
+
 void DiskFile::Seek(int64_t offset, int origin)
 {
     if (!handle_.valid()) return;

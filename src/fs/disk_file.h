@@ -41,6 +41,8 @@ public:
     int64_t DirectRead(void* buffer, size_t count);
     // True when every byte was written.
     bool Write(const void* bytes, size_t count);
+    // Puts what was written on the disk itself; true when the system confirms it.
+    bool Flush();
 
     // Failures are not reported; Tell shows where the position is.
     virtual void Seek(int64_t offset, int origin);

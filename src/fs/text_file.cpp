@@ -1,6 +1,8 @@
 #include "fs/text_file.h"
 
-#include <vector>
+#include <cwchar>
+#include <string>
+#include <utility>
 
 #include "fs/disk_file.h"
 #include "util/encoding.h"
@@ -12,95 +14,144 @@ enum class TextEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
 
 const size_t kReadChunk = 4096;
 
-bool ReadAll(DiskFile& file, std::vector<unsigned char>& bytes)
+// A file's bytes, held in 16-bit units: UTF-16 text in the machine's own byte order (little-endian
+// on every Windows machine) then needs no decoding, only the mark taken off.
+class FileBytes {
+public:
+    size_t Size() const { return size_; }
+    const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(units_.data()); }
+    unsigned char* Data() { return reinterpret_cast<unsigned char*>(&units_[0]); }
+    void Reserve(size_t bytes) { units_.reserve((bytes + 1) / 2); }
+    void Resize(size_t bytes)
+    {
+        units_.resize((bytes + 1) / 2);
+        size_ = bytes;
+    }
+    // The whole 16-bit units, an odd last byte left out; the bytes are gone afterwards.
+    std::wstring TakeUnits()
+    {
+        units_.resize(size_ / 2);
+        size_ = 0;
+        return std::move(units_);
+    }
+
+private:
+    std::wstring units_;
+    size_t size_ = 0;
+};
+
+bool ReadAll(DiskFile& file, FileBytes& bytes)
 {
     // A file of known length is read in one piece; the loop still ends on the read that gives 0,
-    // so a file that grows meanwhile, or standard input, is read to its end.
+    // so a file that grows meanwhile, or standard input, is read to its end. The room for that
+    // last read is reserved with the first, so the buffer is not moved for it.
     size_t chunk = kReadChunk;
     if (file.IsOpened()) {
         int64_t length = file.FileLength();
         if (length > 0 && static_cast<uint64_t>(length) < (1ull << 30)) chunk = static_cast<size_t>(length) + 1;
     }
+    bytes.Reserve(chunk + kReadChunk);
     for (;;) {
-        size_t used = bytes.size();
-        bytes.resize(used + chunk);
-        int64_t got = file.Read(bytes.data() + used, chunk);
-        bytes.resize(used + (got > 0 ? static_cast<size_t>(got) : 0));
+        size_t used = bytes.Size();
+        bytes.Resize(used + chunk);
+        int64_t got = file.Read(bytes.Data() + used, chunk);
+        bytes.Resize(used + (got > 0 ? static_cast<size_t>(got) : 0));
         if (got <= 0) return true;
+        chunk = kReadChunk;
     }
 }
 
 // UTF-16 text always has some high byte that is a control byte (zero, for Latin text) in its
 // units; a file that merely starts with the mark bytes does not.
-bool HasUtf16ControlHighByte(const std::vector<unsigned char>& bytes, size_t firstHigh)
+bool HasUtf16ControlHighByte(const FileBytes& bytes, size_t firstHigh)
 {
-    for (size_t i = firstHigh; i < bytes.size(); i += 2) {
-        unsigned char b = bytes[i];
+    const unsigned char* data = bytes.Data();
+    for (size_t i = firstHigh; i < bytes.Size(); i += 2) {
+        unsigned char b = data[i];
         if (b < 0x20 && b != 0x0A && b != 0x0D) return true;
     }
     return false;
 }
 
-TextEncoding DetectEncoding(const std::vector<unsigned char>& bytes)
+TextEncoding DetectEncoding(const FileBytes& bytes)
 {
-    if (bytes.size() > 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF &&
-        IsUtf8Sequence(bytes.data() + 3, bytes.size() - 3)) {
+    const unsigned char* data = bytes.Data();
+    const size_t size = bytes.Size();
+    if (size > 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF && IsUtf8Sequence(data + 3, size - 3)) {
         return TextEncoding::Utf8;
     }
-    if (bytes.size() >= 3) {
-        if (bytes[0] == 0xFF && bytes[1] == 0xFE && HasUtf16ControlHighByte(bytes, 3)) return TextEncoding::Utf16Le;
-        if (bytes[0] == 0xFE && bytes[1] == 0xFF && HasUtf16ControlHighByte(bytes, 2)) return TextEncoding::Utf16Be;
+    if (size >= 3) {
+        if (data[0] == 0xFF && data[1] == 0xFE && HasUtf16ControlHighByte(bytes, 3)) return TextEncoding::Utf16Le;
+        if (data[0] == 0xFE && data[1] == 0xFF && HasUtf16ControlHighByte(bytes, 2)) return TextEncoding::Utf16Be;
     }
     return TextEncoding::Ansi;
 }
 
-std::wstring DecodeUtf16(const std::vector<unsigned char>& bytes, bool bigEndian)
+// The text after the byte-order mark, its units in the given byte order.
+std::wstring DecodeUtf16(FileBytes& bytes, bool bigEndian)
 {
-    const size_t units = bytes.size() >= 2 ? (bytes.size() - 2) / 2 : 0;
-    std::wstring text(units, 0);
-    const unsigned char* p = bytes.data() + 2;
-    const int highOffset = bigEndian ? 0 : 1;
-    for (size_t i = 0; i < units; ++i, p += 2) {
-        text[i] = static_cast<wchar_t>((p[highOffset] << 8) | p[1 - highOffset]);
+    std::wstring text = bytes.TakeUnits();
+    text.erase(0, 1);
+    if (bigEndian) {
+        for (wchar_t& unit : text) unit = static_cast<wchar_t>((unit << 8) | (unit >> 8));
     }
     return text;
 }
 
-std::wstring Decode(const std::vector<unsigned char>& bytes)
+std::wstring Decode(FileBytes& bytes)
 {
+    const char* data = reinterpret_cast<const char*>(bytes.Data());
     switch (DetectEncoding(bytes)) {
     case TextEncoding::Utf16Le:
         return DecodeUtf16(bytes, false);
     case TextEncoding::Utf16Be:
         return DecodeUtf16(bytes, true);
     case TextEncoding::Utf8: {
-        std::string source(bytes.begin() + 3, bytes.end());
-        std::vector<wchar_t> buffer(source.size() + 1);
-        Utf8ToWide(source.c_str(), buffer.data(), buffer.size());
-        return std::wstring(buffer.data());
+        std::string source(data + 3, bytes.Size() - 3);
+        std::wstring buffer(source.size() + 1, 0);
+        Utf8ToWide(source.c_str(), &buffer[0], buffer.size());
+        return std::wstring(buffer.c_str());
     }
     case TextEncoding::Ansi:
         break;
     }
     std::wstring text;
-    AnsiToWide(std::string(bytes.begin(), bytes.end()), text);
+    AnsiToWide(std::string(data, bytes.Size()), text);
     return text;
 }
 
-void SplitLines(const std::wstring& text, StringList& lines)
+// Rewrites the text as its non-empty lines without trailing blanks, each followed by a terminator,
+// and gives their number. Lines only move towards the front, so the text is its own output.
+size_t PackLines(std::wstring& text)
 {
-    lines.Reserve(text.size() + 1);
-    const wchar_t* data = text.data();
+    // With a line break after every line, each line's terminator has the place of its break.
+    text.push_back(L'\n');
+    wchar_t* data = &text[0];
     const size_t size = text.size();
+    size_t packed = 0;
+    size_t count = 0;
     size_t begin = 0;
     while (begin < size) {
         size_t end = begin;
-        while (end < size && data[end] != L'\r' && data[end] != L'\n') ++end;
+        while (data[end] != L'\r' && data[end] != L'\n') ++end;
         size_t last = end;
         while (last > begin && IsBlank(data[last - 1])) --last;
-        if (last > begin) lines.Add(data + begin, last - begin);
+        if (last > begin) {
+            std::wmemmove(data + packed, data + begin, last - begin);
+            packed += last - begin;
+            data[packed++] = 0;
+            ++count;
+        }
         begin = end + 1;
     }
+    text.resize(packed);
+    return count;
+}
+
+void SplitLines(std::wstring text, StringList& lines)
+{
+    size_t count = PackLines(text);
+    lines.AddPacked(std::move(text), count);
 }
 
 }  // namespace
@@ -113,7 +164,7 @@ bool ReadTextLines(const std::wstring& path, StringList& lines)
     } else if (!file.Open(path, 0)) {
         return false;
     }
-    std::vector<unsigned char> bytes;
+    FileBytes bytes;
     ReadAll(file, bytes);
     SplitLines(Decode(bytes), lines);
     return true;

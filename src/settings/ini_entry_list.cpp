@@ -6,17 +6,28 @@
 
 namespace {
 
-size_t HashName(const std::wstring& name) { return std::hash<std::wstring_view>()(name); }
+size_t HashName(std::wstring_view name) { return std::hash<std::wstring_view>()(name); }
+
+// Replaced and removed texts are not reclaimed one by one; their room is recovered in one pass
+// once they outweigh the texts in use.
+const size_t kMinUnusedLengthToCompact = 65536;
 
 }  // namespace
 
-void IniEntryList::Append(IniEntry entry)
+void IniEntryList::Append(const IniEntry& entry)
+{
+    AppendKept(IniEntry{text_.Store(entry.name), text_.Store(entry.value), entry.kind});
+}
+
+std::wstring_view IniEntryList::KeepText(std::wstring text) { return text_.Keep(std::move(text)); }
+
+void IniEntryList::AppendKept(const IniEntry& entry)
 {
     size_t hash = HashName(entry.name);
     size_t cell = FindCell(entry.name, hash);
     size_t slot = entries_.size();
     Slot added;
-    added.entry = std::move(entry);
+    added.entry = entry;
     added.hash = hash;
     entries_.push_back(std::move(added));
     if (cell == kNone) {
@@ -29,7 +40,7 @@ void IniEntryList::Append(IniEntry entry)
     entries_[last].nextSameName = slot;
 }
 
-void IniEntryList::Set(const std::wstring& name, const std::wstring& value, IniValueKind kind)
+void IniEntryList::Set(std::wstring_view name, std::wstring_view value, IniValueKind kind)
 {
     size_t cell = FindCell(name, HashName(name));
     if (cell == kNone) {
@@ -37,17 +48,20 @@ void IniEntryList::Set(const std::wstring& name, const std::wstring& value, IniV
         return;
     }
     IniEntry& entry = entries_[cells_[cell] - 1].entry;
-    entry.value = value;
     entry.kind = kind;
+    if (entry.value == value) return;
+    unusedLength_ += entry.value.size();
+    entry.value = text_.Store(value);
+    CompactIfSparse();
 }
 
-const IniEntry* IniEntryList::Find(const std::wstring& name) const
+const IniEntry* IniEntryList::Find(std::wstring_view name) const
 {
     size_t cell = FindCell(name, HashName(name));
     return cell == kNone ? nullptr : &entries_[cells_[cell] - 1].entry;
 }
 
-void IniEntryList::RemoveName(const std::wstring& name)
+void IniEntryList::RemoveName(std::wstring_view name)
 {
     size_t cell = FindCell(name, HashName(name));
     if (cell == kNone) return;
@@ -57,7 +71,7 @@ void IniEntryList::RemoveName(const std::wstring& name)
     CompactIfSparse();
 }
 
-void IniEntryList::RemoveNamesStartingWith(const std::wstring& prefix)
+void IniEntryList::RemoveNamesStartingWith(std::wstring_view prefix)
 {
     for (size_t slot = 0; slot < entries_.size(); ++slot) {
         Slot& candidate = entries_[slot];
@@ -78,13 +92,17 @@ void IniEntryList::Clear()
 {
     entries_.clear();
     cells_.clear();
+    text_.Clear();
     usedCells_ = 0;
     indexedCount_ = 0;
     removedCount_ = 0;
+    unusedLength_ = 0;
 }
 
-void IniEntryList::Reserve(size_t count)
+void IniEntryList::Reserve(size_t count, size_t characters)
 {
+    text_.Reserve(characters);
+    count += entries_.size();
     entries_.reserve(count);
     size_t cells = 16;
     while (cells < count * 2) cells *= 2;
@@ -105,12 +123,16 @@ std::vector<const IniEntry*> IniEntryList::SortedByName() const
 {
     std::vector<const IniEntry*> result = InOrder();
     // wchar_t is an unsigned 16-bit unit here, so the string order is the code-unit order.
-    std::stable_sort(result.begin(), result.end(),
-                     [](const IniEntry* a, const IniEntry* b) { return a->name < b->name; });
+    auto byName = [](const IniEntry* a, const IniEntry* b) { return a->name < b->name; };
+    // A loaded file is usually in order already, as saves write it so, with new names added behind;
+    // only that tail needs sorting before it is merged in.
+    auto tail = std::is_sorted_until(result.begin(), result.end(), byName);
+    std::stable_sort(tail, result.end(), byName);
+    std::inplace_merge(result.begin(), tail, result.end(), byName);
     return result;
 }
 
-size_t IniEntryList::FindCell(const std::wstring& name, size_t hash) const
+size_t IniEntryList::FindCell(std::wstring_view name, size_t hash) const
 {
     if (cells_.empty()) return kNone;
     size_t mask = cells_.size() - 1;
@@ -160,20 +182,41 @@ void IniEntryList::MarkRemoved(size_t slot)
     Slot& entry = entries_[slot];
     if (entry.removed) return;
     entry.removed = true;
-    entry.entry.name.clear();
-    entry.entry.value.clear();
+    unusedLength_ += entry.entry.name.size() + entry.entry.value.size();
+    entry.entry = IniEntry();
     ++removedCount_;
 }
 
-// Removed slots are dropped once they make up most of the list, keeping the cost of a deletion
-// proportional to what it removes over time.
+// Removed slots are dropped once they make up most of the list, and unused texts once they make up
+// most of the stored text, keeping the cost of deletions and rewrites proportional to what they
+// change over time.
 void IniEntryList::CompactIfSparse()
 {
-    if (removedCount_ < 64 || removedCount_ * 2 < entries_.size()) return;
-    std::vector<Slot> kept;
-    kept.swap(entries_);
-    Clear();
-    for (Slot& slot : kept) {
-        if (!slot.removed) Append(std::move(slot.entry));
+    if (removedCount_ >= 64 && removedCount_ * 2 >= entries_.size()) {
+        size_t liveCount = Count();
+        size_t liveLength = text_.StoredLength() - unusedLength_;
+        std::vector<Slot> kept;
+        kept.swap(entries_);
+        IniTextPool keptText = std::move(text_);
+        Clear();
+        Reserve(liveCount, liveLength);
+        for (const Slot& slot : kept) {
+            if (!slot.removed) Append(slot.entry);
+        }
+        return;
     }
+    if (unusedLength_ >= kMinUnusedLengthToCompact && unusedLength_ * 2 >= text_.StoredLength()) CompactText();
+}
+
+void IniEntryList::CompactText()
+{
+    IniTextPool oldText = std::move(text_);
+    text_.Clear();
+    text_.Reserve(oldText.StoredLength() - unusedLength_);
+    for (Slot& slot : entries_) {
+        if (slot.removed) continue;
+        slot.entry.name = text_.Store(slot.entry.name);
+        slot.entry.value = text_.Store(slot.entry.value);
+    }
+    unusedLength_ = 0;
 }

@@ -1,28 +1,36 @@
 #pragma once
 // The entries of the portable settings file in the order they were added, with a hashed index of
-// each name's first entry, so lookups and writes cost the same with a few entries or many.
+// each name's first entry, so lookups and writes cost the same with a few entries or many. The
+// list keeps its own copies of all names and values.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/ini_entry.h"
+#include "settings/ini_text_pool.h"
 
 class IniEntryList {
 public:
-    // Adds at the end; an entry with a name already present stays behind the earlier ones.
-    void Append(IniEntry entry);
+    // Adds a copy at the end; an entry with a name already present stays behind the earlier ones.
+    void Append(const IniEntry& entry);
+    // Takes over a text, such as a whole file's, for entries to be added with AppendKept; gives
+    // where the text now lies.
+    std::wstring_view KeepText(std::wstring text);
+    // Like Append, for an entry whose name and value are parts of a text given to KeepText.
+    void AppendKept(const IniEntry& entry);
     // Replaces value and kind of the first entry of the name in place, or appends a new entry.
-    void Set(const std::wstring& name, const std::wstring& value, IniValueKind kind);
-    // The first entry of the name, or null.
-    const IniEntry* Find(const std::wstring& name) const;
+    void Set(std::wstring_view name, std::wstring_view value, IniValueKind kind);
+    // The first entry of the name, or null. Valid until the list changes.
+    const IniEntry* Find(std::wstring_view name) const;
     // Removes every entry of exactly that name.
-    void RemoveName(const std::wstring& name);
+    void RemoveName(std::wstring_view name);
     // Removes every entry whose name begins with the prefix.
-    void RemoveNamesStartingWith(const std::wstring& prefix);
+    void RemoveNamesStartingWith(std::wstring_view prefix);
     void Clear();
-    void Reserve(size_t count);
+    // Makes room for this many more entries whose names and values have this total length.
+    void Reserve(size_t count, size_t characters);
 
     size_t Count() const { return entries_.size() - removedCount_; }
     // The entries in the order they were added.
@@ -46,15 +54,18 @@ private:
     static constexpr uint32_t kEmptyCell = 0;
     static constexpr uint32_t kFreedCell = 0xFFFFFFFF;
 
-    size_t FindCell(const std::wstring& name, size_t hash) const;
+    size_t FindCell(std::wstring_view name, size_t hash) const;
     void Index(size_t slot);
     void Rehash(size_t cells);
     void MarkRemoved(size_t slot);
     void CompactIfSparse();
+    void CompactText();
 
     std::vector<Slot> entries_;
     std::vector<uint32_t> cells_;
+    IniTextPool text_;
     size_t usedCells_ = 0;     // indexed names and freed cells together
     size_t indexedCount_ = 0;  // indexed names
     size_t removedCount_ = 0;
+    size_t unusedLength_ = 0;  // characters in text_ of removed entries and replaced values
 };

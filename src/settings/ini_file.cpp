@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "fs/disk_file.h"
 #include "fs/file_ops.h"
 #include "fs/path.h"
-#include "fs/second_attempt.h"
 #include "fs/text_file.h"
 #include "settings/ini_text.h"
 #include "util/string_list.h"
-#include "util/unique_resource.h"
 
 const wchar_t kIniFileName[] = L"Korvid.ini";
 
@@ -17,20 +17,6 @@ namespace {
 
 const wchar_t kByteOrderMark = 0xFEFF;
 const uint32_t kIniCreateMode = DiskFile::kCreateShareRead | 1;
-
-// The file object writes through the system cache; the text must be on disk before it may replace
-// the old file, or a crash could leave an empty file under the real name.
-bool FlushToDisk(const std::wstring& path)
-{
-    UniqueFileHandle handle(CallWithSecondAttempt(
-        path,
-        [](const std::wstring& p) {
-            return CreateFileW(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        },
-        [](HANDLE h) { return h == INVALID_HANDLE_VALUE; }));
-    return handle.valid() && FlushFileBuffers(handle.get()) != FALSE;
-}
 
 bool ReplaceFileWith(const std::wstring& source, const std::wstring& target)
 {
@@ -42,16 +28,30 @@ bool ReplaceFileWith(const std::wstring& source, const std::wstring& target)
            MoveFileExW(longSource.c_str(), longTarget.c_str(), flags);
 }
 
-std::wstring IniFileText(const IniEntryList& entries)
+bool WriteUnits(DiskFile& file, const std::wstring& text)
 {
-    std::vector<const IniEntry*> sorted = entries.SortedByName();
-    size_t length = 1;
-    for (const IniEntry* entry : sorted) length += entry->name.size() + entry->value.size() + 10;
-    std::wstring text;
-    text.reserve(length);
-    text += kByteOrderMark;
-    for (const IniEntry* entry : sorted) AppendIniLine(*entry, text);
-    return text;
+    return file.Write(text.data(), text.size() * sizeof(wchar_t));
+}
+
+// The lines go out through a buffer of moderate size, which is reused: setting up one large text
+// in memory would cost more than writing it.
+bool WriteIniText(DiskFile& file, const IniEntryList& entries)
+{
+    const size_t kBufferLength = 32768;
+    std::wstring buffer;
+    buffer.reserve(kBufferLength);
+    buffer += kByteOrderMark;
+    for (const IniEntry* entry : entries.SortedByName()) {
+        size_t length = IniLineLength(*entry);
+        if (buffer.size() + length > kBufferLength) {
+            if (!WriteUnits(file, buffer)) return false;
+            buffer.clear();
+        }
+        size_t end = buffer.size();
+        buffer.resize(end + length);
+        WriteIniLine(*entry, &buffer[end]);
+    }
+    return WriteUnits(file, buffer);
 }
 
 }  // namespace
@@ -68,11 +68,15 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 {
     StringList lines;
     if (!ReadTextLines(path, lines)) return false;
-    entries.Reserve(entries.Count() + lines.Count());
-    const wchar_t* line = nullptr;
-    while (lines.Next(line)) {
-        IniEntry entry;
-        if (ParseIniLine(line, entry)) entries.Append(std::move(entry));
+    entries.Reserve(lines.Count(), 0);
+    // The entries' names and values stay where they are in the text of the lines.
+    std::wstring_view text = entries.KeepText(lines.TakePacked());
+    IniEntry entry;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = std::min(text.find(L'\0', begin), text.size());
+        if (ParseIniLine(text.substr(begin, end - begin), entry)) entries.AppendKept(entry);
+        begin = end + 1;
     }
     return true;
 }
@@ -85,19 +89,20 @@ bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
     // the file's protection is honoured here.
     uint32_t attributes = GetAttributes(path);
     if (attributes != kInvalidAttributes && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
-    const std::wstring text = IniFileText(entries);
     const std::wstring temp = IniTempPath(path);
     {
         DiskFile file;
         if (!file.Create(temp, kIniCreateMode)) return false;
-        // On a failed write the object deletes the partial file it created.
-        if (!file.Write(text.data(), text.size() * sizeof(wchar_t))) return false;
+        // On a failed write or flush the object deletes the partial file it created. The text must
+        // be on disk before it may replace the old file, or a crash could leave an empty file
+        // under the real name.
+        if (!WriteIniText(file, entries) || !file.Flush()) return false;
         if (!file.Close()) {
             DeleteFileEntry(temp);
             return false;
         }
     }
-    if (!FlushToDisk(temp) || !ReplaceFileWith(temp, path)) {
+    if (!ReplaceFileWith(temp, path)) {
         DeleteFileEntry(temp);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "settings/ini_text.h"
 
+#include <string>
+
 #include "util/number_text.h"
 #include "util/text_buffer.h"
 
@@ -15,7 +17,7 @@ bool ParseIniLine(std::wstring_view line, IniEntry& entry)
     if (line.empty() || !IsAsciiLetter(line[0])) return false;
     size_t equals = line.find(L'=');
     if (equals == std::wstring_view::npos) return false;
-    entry.name.assign(line.substr(0, equals));
+    entry.name = line.substr(0, equals);
     std::wstring_view value = line.substr(equals + 1);
     if (!value.empty() && value[0] == L'"') {
         entry.kind = IniValueKind::Quoted;
@@ -27,21 +29,34 @@ bool ParseIniLine(std::wstring_view line, IniEntry& entry)
     } else {
         entry.kind = IniValueKind::Plain;
     }
-    entry.value.assign(value);
+    entry.value = value;
     return true;
 }
 
-void AppendIniLine(const IniEntry& entry, std::wstring& text)
+size_t IniLineLength(const IniEntry& entry)
 {
-    text += entry.name;
-    text += L'=';
-    if (entry.kind == IniValueKind::Quoted) text += L'"';
-    if (entry.kind == IniValueKind::Binary) text += kBinaryPrefix;
-    text += entry.value;
-    if (entry.kind == IniValueKind::Quoted) text += L'"';
-    text += L"\r\n";
+    size_t decoration = entry.kind == IniValueKind::Quoted   ? 2
+                        : entry.kind == IniValueKind::Binary ? kBinaryPrefixLength
+                                                             : 0;
+    return entry.name.size() + 1 + decoration + entry.value.size() + 2;
 }
 
-uint32_t ParseIniNumber(const std::wstring& text) { return static_cast<uint32_t>(ParseInt(text.c_str())); }
+wchar_t* WriteIniLine(const IniEntry& entry, wchar_t* out)
+{
+    // Plain loops: the texts are short, and a library copy call for each costs more than it saves.
+    for (wchar_t c : entry.name) *out++ = c;
+    *out++ = L'=';
+    if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
+    if (entry.kind == IniValueKind::Binary) {
+        for (size_t i = 0; i < kBinaryPrefixLength; ++i) *out++ = kBinaryPrefix[i];
+    }
+    for (wchar_t c : entry.value) *out++ = c;
+    if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
+    *out++ = L'\r';
+    *out++ = L'\n';
+    return out;
+}
+
+uint32_t ParseIniNumber(std::wstring_view text) { return static_cast<uint32_t>(ParseInt(std::wstring(text).c_str())); }
 
 std::wstring IniNumberText(uint32_t value) { return std::to_wstring(value); }

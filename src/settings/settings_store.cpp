@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <string_view>
+
 #include "settings/ini_entry_name.h"
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
@@ -9,7 +11,7 @@ namespace {
 
 const wchar_t kGlobalKey[] = L"Global";
 
-void CopyTruncated(wchar_t* buffer, size_t capacity, const std::wstring& text)
+void CopyTruncated(wchar_t* buffer, size_t capacity, std::wstring_view text)
 {
     if (capacity == 0) return;
     size_t length = text.size() < capacity - 1 ? text.size() : capacity - 1;
@@ -76,7 +78,7 @@ bool SettingsStore::TryReadString(HKEY root, const std::wstring& key, const std:
     Route route = RouteFor(root, key);
     if (route == Route::Registry) return false;
     const IniEntry* entry = route == Route::File ? entries_.Find(IniEntryName(root, key, name)) : nullptr;
-    CopyTruncated(buffer, capacity, entry ? entry->value : defaultValue);
+    CopyTruncated(buffer, capacity, entry ? entry->value : std::wstring_view(defaultValue));
     return true;
 }
 

@@ -13,9 +13,26 @@ void StringList::Add(const wchar_t* text) { Add(text, text ? wcslen(text) : 0); 
 
 void StringList::Add(const wchar_t* text, size_t length)
 {
-    if (text) buffer_.insert(buffer_.end(), text, text + length);
+    if (text) buffer_.append(text, length);
     buffer_.push_back(0);
     ++count_;
+}
+
+void StringList::AddPacked(std::wstring&& strings, size_t count)
+{
+    if (buffer_.empty()) {
+        buffer_ = std::move(strings);
+    } else {
+        buffer_ += strings;
+    }
+    count_ += count;
+}
+
+std::wstring StringList::TakePacked()
+{
+    std::wstring strings = std::move(buffer_);
+    Reset();
+    return strings;
 }
 
 bool StringList::Next(const wchar_t*& text)

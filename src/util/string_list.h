@@ -2,7 +2,7 @@
 // Strings stored back to back in one buffer, each with its terminator, read back in order.
 
 #include <cstddef>
-#include <vector>
+#include <string>
 
 class StringList {
 public:
@@ -11,6 +11,11 @@ public:
     void Add(const wchar_t* text);
     // Adds the first length characters of the text.
     void Add(const wchar_t* text, size_t length);
+    // Adds count strings given back to back, each followed by its terminator. The text is taken
+    // over as it is when the list is empty.
+    void AddPacked(std::wstring&& strings, size_t count);
+    // Hands over all strings back to back, each followed by its terminator, and empties the list.
+    std::wstring TakePacked();
     // Makes room for this many more characters, terminators included.
     void Reserve(size_t characters) { buffer_.reserve(buffer_.size() + characters); }
     // Points at the next string (valid until the next Add); false and null after the last one.
@@ -18,7 +23,7 @@ public:
     size_t Count() const { return count_; }
 
 private:
-    std::vector<wchar_t> buffer_;
+    std::wstring buffer_;  // the strings with their terminators
     size_t count_ = 0;
     size_t readPosition_ = 0;
 };

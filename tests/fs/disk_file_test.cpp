@@ -29,6 +29,20 @@ TEST_F(DiskFileTest, DestroyedWhileCreatedLeavesNoFile)
     EXPECT_EQ(ReadFileRaw(At(L"finished.bat")), "whole");
 }
 
+TEST_F(DiskFileTest, FlushedFileStaysOpenForMoreWrites)
+{
+    DiskFile file;
+    EXPECT_FALSE(file.Flush());
+    ASSERT_TRUE(file.Create(At(L"flushed"), DiskFile::kCreateShareRead));
+    ASSERT_TRUE(file.Write("one", 3));
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ(ReadFileRaw(At(L"flushed")), "one");
+    ASSERT_TRUE(file.Write("two", 3));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileRaw(At(L"flushed")), "onetwo");
+    EXPECT_FALSE(file.Flush());
+}
+
 TEST_F(DiskFileTest, DestroyedWhileOpenedKeepsFile)
 {
     ASSERT_TRUE(WriteFileRaw(At(L"existing"), "data"));

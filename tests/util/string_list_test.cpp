@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(StringList, YieldsStringsInOrderWithNullAsEmpty)
 {
     StringList list;
@@ -32,4 +34,34 @@ TEST(StringList, ResetEmptiesEverything)
     list.Add(L"y");
     ASSERT_TRUE(list.Next(text));
     EXPECT_STREQ(L"y", text);
+}
+
+TEST(StringList, PackedStringsFollowThoseAlreadyThere)
+{
+    StringList list;
+    list.AddPacked(std::wstring(L"a\0\0bc\0", 6), 3);
+    list.AddPacked(std::wstring(L"d\0", 2), 1);
+    list.Add(L"e");
+    EXPECT_EQ(5u, list.Count());
+    const wchar_t* expected[] = {L"a", L"", L"bc", L"d", L"e"};
+    const wchar_t* text = nullptr;
+    for (const wchar_t* want : expected) {
+        ASSERT_TRUE(list.Next(text));
+        EXPECT_STREQ(want, text);
+    }
+    EXPECT_FALSE(list.Next(text));
+}
+
+TEST(StringList, TakingThePackedStringsEmptiesTheList)
+{
+    StringList list;
+    list.Add(L"a");
+    list.Add(L"bc");
+    EXPECT_EQ(std::wstring(L"a\0bc\0", 5), list.TakePacked());
+    EXPECT_EQ(0u, list.Count());
+    const wchar_t* text = nullptr;
+    EXPECT_FALSE(list.Next(text));
+    list.Add(L"d");
+    ASSERT_TRUE(list.Next(text));
+    EXPECT_STREQ(L"d", text);
 }
