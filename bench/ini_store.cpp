@@ -16,23 +16,9 @@
 #include "settings/settings_store.h"
 #include "util/string_list.h"
 #include "util/unique_resource.h"
+#include "support/bench_timing.h"
 
 namespace {
-
-double Now()
-{
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::wstring IniPath()
 {

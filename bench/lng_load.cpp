@@ -10,6 +10,7 @@
 #include "fs/path.h"
 #include "loc/language_table.h"
 #include "util/unique_resource.h"
+#include "support/bench_timing.h"
 
 namespace {
 
@@ -52,29 +53,6 @@ bool WriteFileBytes(const std::wstring& path, const void* data, size_t size)
     UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;
     return file && WriteFile(file.get(), data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-}
-
-double Milliseconds(LARGE_INTEGER start, LARGE_INTEGER stop)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(stop.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double TimeMilliseconds(Work work)
-{
-    LARGE_INTEGER start, stop;
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&stop);
-    return Milliseconds(start, stop);
-}
-
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 }  // namespace

@@ -11,26 +11,12 @@
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "util/unique_resource.h"
+#include "support/bench_timing.h"
 
 namespace {
 
 const wchar_t kTreeParent[] = L"Software\\Korvid";
 const wchar_t kTreeName[] = L"BenchTree";
-
-double Now()
-{
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void CreateKey(const std::wstring& path)
 {

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include <ole2.h>
+#include <objbase.h>
 
 #include "app/switches.h"
 #include "fs/system_library.h"
@@ -37,7 +37,9 @@ int RunProgram(HINSTANCE ownModule)
     LoadLanguageModule(ownModule);
     LoadLanguage(L"uninstall.lng");
 
-    OleInitialize(nullptr);
+    // Plain COM in a single-threaded apartment is all the version query and the shortcut objects
+    // need; OLE's services would add a hidden window and its set-up to every start.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     UniqueModule richEdit(LoadSystemLibrary(L"riched20.dll"));
 
     DialogResources& dialogResources = GetDialogResources();
@@ -49,7 +51,7 @@ int RunProgram(HINSTANCE ownModule)
     ParseSwitches(GetCommandLineW(), false);
 
     richEdit.reset();
-    OleUninitialize();
+    CoUninitialize();
     dialogResources.boldFont = nullptr;
     boldFont.reset();
     // The icon comes from a module's resources; it is shared and needs no destruction.
