@@ -3,12 +3,13 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "fs/file_ops.h"
 #include "util/com_ptr.h"
+#include "util/registry_text.h"
 #include "util/text_buffer.h"
-#include "util/unique_resource.h"
 
 namespace {
 
@@ -224,23 +225,7 @@ bool RoamingDataFolder(std::wstring& out)
 std::wstring DataFolder()
 {
     std::wstring configured;
-    UniqueHkey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Korvid\\Paths", 0, KEY_QUERY_VALUE, key.put()) ==
-        ERROR_SUCCESS) {
-        DWORD size = 0;
-        if (RegQueryValueExW(key.get(), L"AppData", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS &&
-            size > 0) {
-            std::vector<BYTE> bytes(size + sizeof(wchar_t), 0);
-            if (RegQueryValueExW(key.get(), L"AppData", nullptr, nullptr, bytes.data(), &size) ==
-                ERROR_SUCCESS) {
-                const wchar_t* text = reinterpret_cast<const wchar_t*>(bytes.data());
-                size_t chars = size / sizeof(wchar_t);
-                size_t length = 0;
-                while (length < chars && text[length] != 0) ++length;
-                configured.assign(text, length);
-            }
-        }
-    }
+    ReadRegistryText(HKEY_CURRENT_USER, L"Software\\Korvid\\Paths", L"AppData", SIZE_MAX, configured);
     if (!configured.empty() && PathExists(configured)) return configured;
     std::wstring roaming;
     if (RoamingDataFolder(roaming)) return roaming;

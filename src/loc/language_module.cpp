@@ -5,6 +5,7 @@
 #include "fs/path.h"
 #include "loc/language_folder.h"
 #include "loc/language_table.h"
+#include "util/os_version.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ LanguageModuleState& State()
 // before Vista do not know it.
 DWORD DataFileFlags()
 {
-    OSVERSIONINFOEXW version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-    if (GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version)) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
-        version.dwMajorVersion > 5) {
-        return LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
-    }
-    return LOAD_LIBRARY_AS_DATAFILE;
+    return GetOsVersionWord() >= 0x600 ? LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE : LOAD_LIBRARY_AS_DATAFILE;
 }
 
 void FreeAtExit() { FreeLanguageModule(); }

@@ -2,26 +2,14 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "fs/file_ops.h"
 #include "fs/path.h"
 #include "settings/registry_access.h"
+#include "util/environment.h"
 
 namespace {
 
 const DWORD kTempPathCapacity = 261;
-
-// The text is replaced only when the expansion succeeds and fits.
-void ExpandEnvironmentReferences(std::wstring& text)
-{
-    DWORD needed = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-    if (needed == 0) return;
-    std::vector<wchar_t> buffer(needed);
-    DWORD written = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), needed);
-    if (written == 0 || written > needed) return;
-    text = buffer.data();
-}
 
 }  // namespace
 

@@ -25,3 +25,13 @@ bool ReadEnvironmentVariable(const wchar_t* name, std::wstring& out)
     out.assign(buffer.data(), count);
     return true;
 }
+
+void ExpandEnvironmentReferences(std::wstring& text)
+{
+    DWORD needed = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (needed == 0) return;
+    std::vector<wchar_t> buffer(needed, 0);
+    DWORD written = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), needed);
+    if (written == 0 || written > needed) return;
+    text = buffer.data();
+}

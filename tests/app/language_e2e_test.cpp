@@ -7,9 +7,9 @@
 
 #include "fs/path.h"
 #include "harness/process_runner.h"
+#include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
-#include "util/unique_resource.h"
 
 using harness::RunningProgram;
 
@@ -18,13 +18,7 @@ namespace {
 // Language files are written as UTF-16LE with a byte-order mark, as translators' editors save them.
 bool WriteLanguageFile(const std::wstring& folder, const std::wstring& text)
 {
-    UniqueFileHandle file(CreateFileW(JoinPath(folder, L"uninstall.lng").c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_ALWAYS, 0, nullptr));
-    if (!file) return false;
-    std::wstring content = L"\xFEFF" + text;
-    DWORD written = 0;
-    DWORD size = static_cast<DWORD>(content.size() * sizeof(wchar_t));
-    return WriteFile(file.get(), content.data(), size, &written, nullptr) && written == size;
+    return harness::WriteFileBytes(JoinPath(folder, L"uninstall.lng"), harness::Utf16LeWithMark(text));
 }
 
 struct ShownBox {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fs/path.h"
+#include "harness/test_files.h"
 #include "util/unique_resource.h"
 
 inline std::string Utf16Bytes(const std::wstring& text)
@@ -23,11 +24,7 @@ inline std::string AsciiBytes(const std::wstring& text)
 
 inline bool WriteBytes(const std::wstring& path, const std::string& bytes)
 {
-    UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    if (!file) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    return ok && written == bytes.size();
+    return harness::WriteFileBytes(path, bytes);
 }
 
 // A fresh folder in the temporary folder, removed with its files when the object goes.

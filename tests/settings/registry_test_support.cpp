@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "harness/test_files.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "util/unique_resource.h"
@@ -90,21 +91,9 @@ std::string ReadBytes(const std::wstring& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+void WriteBytes(const std::wstring& path, const std::string& bytes) { harness::WriteFileBytes(path, bytes); }
 
-std::string Utf16File(const std::wstring& text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (wchar_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
-    }
-    return bytes;
-}
+std::string Utf16File(const std::wstring& text) { return harness::Utf16LeWithMark(text); }
 
 void CleanSettingsTest::SetUp()
 {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "saved_registry_value.h"
+#include "harness/saved_registry_value.h"
 #include "util/unique_resource.h"
 
 namespace {

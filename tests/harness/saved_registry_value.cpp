@@ -1,4 +1,4 @@
-#include "saved_registry_value.h"
+#include "harness/saved_registry_value.h"
 
 #include "util/unique_resource.h"
 

@@ -1,0 +1,13 @@
+#pragma once
+// Writing fixture files as they would be on a user's disk.
+
+#include <string>
+
+namespace harness {
+
+// Replaces the file with exactly these bytes; false when it cannot be written whole.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// The bytes of a UTF-16LE text file with its byte-order mark.
+std::string Utf16LeWithMark(const std::wstring& text);
+
+}  // namespace harness
