@@ -1,0 +1,20 @@
+#pragma once
+// The 18 archive types the archiver can open, in the fixed order that the options record, the
+// settings and the setup dialog share.
+
+#include <cstddef>
+
+struct ArchiveType {
+    const wchar_t* primaryExtension;  // names the type's settings key, e.g. ".gz"
+    const wchar_t* extensionGroup;    // every extension associated for the type, e.g. ".gz.tgz"
+    int boxId;                        // check box of the setup dialog
+    const char* languageKey;          // language-file key of that box
+};
+
+const size_t kArchiveTypeCount = 18;
+const size_t kKbxTypeIndex = 0;  // the product's own type
+const size_t kZipTypeIndex = 1;
+const size_t kJarTypeIndex = 11;
+const size_t kIsoTypeIndex = 12;
+
+extern const ArchiveType kArchiveTypeTable[kArchiveTypeCount];

@@ -1,0 +1,21 @@
+#pragma once
+// File associations under the classes root: an archive type taken over by the archiver keeps a
+// record of its previous owner (under the user's product key) so that it can be given back exactly.
+
+#include <string>
+
+#include "integration/integration_options.h"
+
+// Whether the extension's class is "Korvid" or "Korvid.ZIP" (any case).
+bool IsAssociatedWithProduct(const std::wstring& extension);
+
+// Takes the extension over (saving its previous state at the first take-over only) or gives it
+// back to its previous owner.
+void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip);
+
+// Every extension of the 18 types as the record says; an all-false record gives every type back.
+void ApplyAssociations(const IntegrationOptions& options);
+
+// The classes "Korvid", "Korvid.ZIP" and "Korvid.REV" with their open command and icons. Empty
+// icon texts mean the archiver's own icons. False only when the first write is refused.
+bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstring& volumeIcon);
