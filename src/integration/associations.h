@@ -19,3 +19,7 @@ void ApplyAssociations(const IntegrationOptions& options);
 // The classes "Korvid", "Korvid.ZIP" and "Korvid.REV" with their open command and icons. Empty
 // icon texts mean the archiver's own icons. False only when the first write is refused.
 bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstring& volumeIcon);
+
+// Gives ".rev" back to the owner it had before the first take-over, or removes the key when it had
+// none (the uninstaller's counterpart of the ".rev" line of RegisterAssociationClasses).
+void RestoreRevExtension();
