@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,16 +53,20 @@ std::map<std::string, std::wstring> ResourceTexts()
 {
     UseLanguageLines({});
     std::map<std::string, std::wstring> expected;
-    std::map<std::string, std::unique_ptr<TestDialog>> dialogs;
+    // One dialog at a time: the test dialog procedure serves the dialog made last.
+    std::unique_ptr<TestDialog> dialog;
+    std::string dialogName;
     for (const MessageKeyRow& row : kMessageKeyTable) {
         std::string key = row.key;
         if (key.compare(0, 2, "s:") == 0) {
             expected[key] = OwnString(row.id);
             continue;
         }
-        std::string dialogName = key.substr(1, key.find(':') - 1);
-        std::unique_ptr<TestDialog>& dialog = dialogs[dialogName];
-        if (!dialog) dialog = std::make_unique<TestDialog>(Widen(dialogName).c_str(), nullptr);
+        if (!dialog || key.compare(1, dialogName.size() + 1, dialogName + ":") != 0) {
+            dialog.reset();
+            dialogName = key.substr(1, key.find(':') - 1);
+            dialog = std::make_unique<TestDialog>(Widen(dialogName).c_str(), nullptr);
+        }
         std::string item = key.substr(key.find(':') + 1);
         if (item == "SIZE") {
             expected[key] = L"100*100";  // the English dialogs keep their size
