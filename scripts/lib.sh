@@ -63,3 +63,23 @@ stop_display() {
     XVFB_PID=
   fi
 }
+
+# build_targets TARGET...: configures on first use, then builds only these targets (and what they
+# need), for commands that do not need the tests.
+build_targets() {
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$KORVID_ROOT" -B "$BUILD_DIR" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$KORVID_ROOT/cmake/toolchain-mingw64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >&2 || return 1
+  fi
+  local target args=()
+  for target in "$@"; do args+=(--target "$target"); done
+  cmake --build "$BUILD_DIR" "${args[@]}" >&2
+}
+
+# windows_path PATH: a Linux path as Wine sees it (the root is drive Z:).
+windows_path() {
+  local path
+  path=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
