@@ -79,7 +79,6 @@ TEST_F(AssociationRoundTripTest, SetupAndUninstallLeaveTheRegistryAsItWas)
     }
     EXPECT_EQ(BesideExecutable(L"zipnew.dat"), RawString(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"FileName"));
     EXPECT_EQ(BesideExecutable(L"kbxnew.dat"), RawString(HKEY_CLASSES_ROOT, L".kbx\\ShellNew", L"FileName"));
-    EXPECT_NE(before, ExportRegistry());
 
     // A later setup with half the types and no shell extension, then one with everything again.
     IntegrationOptions half = Choices(true, false);

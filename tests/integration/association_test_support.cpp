@@ -54,15 +54,22 @@ void ExportKey(HKEY key, const std::wstring& path, int depth, const std::vector<
         if (SameTextNoCase(path, skip)) return;
     }
     lines.push_back(L"[" + path + L"]");
-    std::vector<wchar_t> name(16384);
-    std::vector<BYTE> data;
-    for (DWORD index = 0;; ++index) {
+    DWORD subkeyCount = 0;
+    DWORD longestSubkey = 0;
+    DWORD valueCount = 0;
+    DWORD longestValueName = 0;
+    DWORD largestData = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeyCount, &longestSubkey, nullptr, &valueCount,
+                         &longestValueName, &largestData, nullptr, nullptr) != ERROR_SUCCESS) {
+        lines.push_back(path + L" <unreadable>");
+        return;
+    }
+    std::vector<wchar_t> name(std::max(longestSubkey, longestValueName) + 1);
+    std::vector<BYTE> data(largestData + 2);
+    for (DWORD index = 0; index < valueCount; ++index) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD type = 0;
-        DWORD size = 0;
-        if (RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
-        data.assign(size + 2, 0);
-        nameLength = static_cast<DWORD>(name.size());
+        DWORD size = static_cast<DWORD>(data.size());
         if (RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
             break;
         lines.push_back(path + L" | " + std::wstring(name.data(), nameLength) + L" | " + std::to_wstring(type) + L" | " +
@@ -70,7 +77,7 @@ void ExportKey(HKEY key, const std::wstring& path, int depth, const std::vector<
     }
     if (depth > 40) return;
     std::vector<std::wstring> subkeys;
-    for (DWORD index = 0;; ++index) {
+    for (DWORD index = 0; index < subkeyCount; ++index) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         if (RegEnumKeyExW(key, index, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
