@@ -66,4 +66,5 @@ private:
     bool cutShort_ = false;
     uint64_t position_ = 0;  // bytes read so far from standard input
     std::wstring name_;
+    std::wstring createdPath_;  // the form of the name that the last successful Create used
 };
