@@ -22,9 +22,10 @@ bool FullPathOf(const std::wstring& path, std::wstring& out)
     return true;
 }
 
-}  // namespace
-
+// A folder, and not a reparse point: a junction or link is never followed.
 bool IsDeletableFolderTree(uint32_t attributes) { return IsFolderAttr(attributes) && !IsReparseAttr(attributes); }
+
+}  // namespace
 
 void DeleteFolderTree(const std::wstring& path)
 {
