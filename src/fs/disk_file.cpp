@@ -153,6 +153,12 @@ bool DiskFile::Flush()
     return FlushFileBuffers(handle_.get()) != FALSE;
 }
 
+bool DiskFile::CutAtPosition()
+{
+    if (kind_ != Kind::Ordinary || !handle_.valid()) return false;
+    return SetEndOfFile(handle_.get()) != FALSE;
+}
+
 void DiskFile::Seek(int64_t offset, int origin)
 {
     if (!handle_.valid()) return;

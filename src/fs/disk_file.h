@@ -43,6 +43,8 @@ public:
     bool Write(const void* bytes, size_t count);
     // Puts what was written on the disk itself; true when the system confirms it.
     bool Flush();
+    // Ends the file at the current position (what was beyond it is gone); true on success.
+    bool CutAtPosition();
 
     // Failures are not reported; Tell shows where the position is.
     virtual void Seek(int64_t offset, int origin);
