@@ -1,6 +1,11 @@
 #include "shell_test_support.h"
 
+#include <objidl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include "fs/path.h"
+#include "util/com_ptr.h"
 #include "harness/process_runner.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
@@ -169,6 +174,95 @@ std::wstring DumpShellRegistrations()
     }
     out += DumpKey(HKEY_CURRENT_USER, L"Software\\Korvid");
     return out;
+}
+
+ShortcutProperties ReadShortcut(const std::wstring& file)
+{
+    ShortcutProperties properties;
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+        return properties;
+    ComPtr<IPersistFile> persist;
+    if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READ))) return properties;
+    properties.loaded = true;
+    wchar_t text[1024];
+    int iconIndex = 0;
+    text[0] = 0;
+    link->GetPath(text, 1024, nullptr, SLGP_RAWPATH);
+    properties.target = text;
+    text[0] = 0;
+    link->GetArguments(text, 1024);
+    properties.arguments = text;
+    text[0] = 0;
+    link->GetWorkingDirectory(text, 1024);
+    properties.workingFolder = text;
+    text[0] = 0;
+    link->GetDescription(text, 1024);
+    properties.description = text;
+    text[0] = 0;
+    link->GetIconLocation(text, 1024, &iconIndex);
+    properties.icon = text;
+    link->GetHotkey(&properties.hotKey);
+    return properties;
+}
+
+namespace {
+
+template <typename Change>
+bool ChangeShortcut(const std::wstring& file, Change change)
+{
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+        return false;
+    ComPtr<IPersistFile> persist;
+    if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READWRITE))) return false;
+    change(link.get());
+    return SUCCEEDED(persist->Save(file.c_str(), TRUE));
+}
+
+}  // namespace
+
+bool SetShortcutHotKey(const std::wstring& file, WORD hotKey)
+{
+    return ChangeShortcut(file, [hotKey](IShellLinkW* link) { link->SetHotkey(hotKey); });
+}
+
+bool SetShortcutTarget(const std::wstring& file, const std::wstring& target)
+{
+    return ChangeShortcut(file, [&target](IShellLinkW* link) { link->SetPath(target.c_str()); });
+}
+
+std::wstring ShellFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
+    return path;
+}
+
+std::vector<std::wstring> FileNames(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    UniqueFindHandle search(FindFirstFileW(JoinPath(folder, L"*").c_str(), &data));
+    if (!search) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    } while (FindNextFileW(search.get(), &data));
+    return names;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveFolder(const std::wstring& folder)
+{
+    if (!Exists(folder)) return;
+    std::wstring list = folder;
+    list.push_back(0);
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    SHFileOperationW(&operation);
 }
 
 void CleanShellRegistrations()

@@ -57,6 +57,27 @@ std::wstring DumpKey(HKEY root, const std::wstring& key, REGSAM view = 0);
 // DumpKey of every key the shell operations write, both views where it matters.
 std::wstring DumpShellRegistrations();
 
+struct ShortcutProperties {
+    bool loaded = false;
+    std::wstring target;
+    std::wstring arguments;
+    std::wstring workingFolder;
+    std::wstring description;
+    std::wstring icon;
+    WORD hotKey = 0;
+};
+
+// A shortcut file read back through the shell's link object (COM initialised by the caller).
+ShortcutProperties ReadShortcut(const std::wstring& file);
+bool SetShortcutHotKey(const std::wstring& file, WORD hotKey);
+bool SetShortcutTarget(const std::wstring& file, const std::wstring& target);
+// The shell's path of the folder, empty when it has none.
+std::wstring ShellFolder(int csidl);
+// The names of the files (not folders) in a folder.
+std::vector<std::wstring> FileNames(const std::wstring& folder);
+bool Exists(const std::wstring& path);
+void RemoveFolder(const std::wstring& folder);
+
 // Removes every registration the operations can leave (both builds, Default Programs, App Paths,
 // the machine's product key, the user's package setting).
 void CleanShellRegistrations();
