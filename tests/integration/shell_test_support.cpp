@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <gtest/gtest.h>
+
 #include "fs/path.h"
 #include "util/com_ptr.h"
 #include "harness/process_runner.h"
@@ -19,6 +21,25 @@ const wchar_t kProbeName[] = L"shell_probe.exe";
 const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
 
 std::wstring BuiltProbePath() { return ExecutableSiblingPath(kProbeName); }
+
+// Wine mirrors every shortcut saved in a menu or desktop folder into the Linux user's menus and
+// icons through its menu builder; for the tests' shortcuts that would leave files outside the
+// prefix. Disabling the builder for the run keeps the .lnk files themselves unchanged.
+class NoMenuBuilder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        saved_ = std::make_unique<SavedRegistryValue>(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides",
+                                                      L"winemenubuilder.exe");
+        saved_->SetString(L"");
+    }
+    void TearDown() override { saved_.reset(); }
+
+private:
+    std::unique_ptr<SavedRegistryValue> saved_;
+};
+
+::testing::Environment* const kNoMenuBuilder = ::testing::AddGlobalTestEnvironment(new NoMenuBuilder);
 
 std::wstring ProbeDefaultsKey() { return std::wstring(L"Software\\Wine\\AppDefaults\\") + kProbeName; }
 
