@@ -22,9 +22,11 @@ const wchar_t kLinkName[] = L"Korvid.lnk";
 const wchar_t kGroupName[] = L"Korvid";
 const uint32_t kFirstCommonStartMenuVersion = 0x600;
 
+// A program-group entry: its name and target in the program's folder come from messages, or, where
+// the id is 0, are the archiver's own name and the fixed file name.
 struct GroupEntry {
-    uint32_t nameId;  // 0: the archiver's own name
-    uint32_t targetNameId;  // 0: fixed target below
+    uint32_t nameId;
+    uint32_t targetNameId;
     const wchar_t* target;
     bool withIcon;
 };

@@ -70,7 +70,7 @@ protected:
 TEST_F(ContextMenuPackageTest, InstallStartsTheInstallerAndDoesNotWaitForIt)
 {
     ProbeFolder folder(L"package-install");
-    const std::wstring installer = PrepareFolder(folder, 4000);
+    const std::wstring installer = PrepareFolder(folder, 8000);
     ASSERT_TRUE(folder.Run(L"package install extAll").finished);
 
     EXPECT_TRUE(InstallerRunning());

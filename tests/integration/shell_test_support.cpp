@@ -139,6 +139,11 @@ VersionScenario::VersionScenario(Kind kind)
     }
 }
 
+VersionScenario::~VersionScenario()
+{
+    while (!saved_.empty()) saved_.pop_back();
+}
+
 std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view)
 {
     UniqueHkey handle;

@@ -42,6 +42,8 @@ class VersionScenario {
 public:
     enum Kind { WindowsXp, Windows10, Windows11 };
     explicit VersionScenario(Kind kind);
+    // Puts the values back newest first, so that a key made for a value goes before its parent.
+    ~VersionScenario();
 
 private:
     std::vector<std::unique_ptr<SavedRegistryValue>> saved_;
