@@ -138,6 +138,9 @@ TEST_F(ShellExtensionTest, Windows10RegistersBothBuildsWithTheClassicMenuWhateve
         ASSERT_EQ(report.versionWord, 0xA00u);
 
         for (const Build& build : kBuilds) ExpectBuildRegistered(folder, build, true);
+        // Both builds write the drop handlers; the 64-bit build, registered last, keeps them.
+        for (const wchar_t* drop : {L"Korvid\\shellex\\DropHandler", L"Korvid.ZIP\\shellex\\DropHandler"})
+            EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, drop, L""), kClassId64);
         ExpectDefaultPrograms(true);
         CleanShellRegistrations();
     }
