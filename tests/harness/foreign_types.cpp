@@ -8,7 +8,7 @@ namespace foreign_types {
 
 // Every extension of the 18 archive types and ".rev"; several classes are shared by two extensions.
 const ForeignType kForeignTypes[] = {
-    {L".kbx", L"OtherArc.kbx", true, L"C:\\Program Files\\OtherArc\\empty.kbx"},
+    {L".kbx", L"OtherArc.kbx", true, nullptr},
     {L".zip", L"CompressedFolder", true, L""},
     {L".cab", L"CABFolder", true, nullptr},
     {L".arj", L"OtherArc.arj", true, nullptr},
