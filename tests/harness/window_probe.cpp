@@ -111,6 +111,13 @@ bool ClickControl(HWND dialog, int id)
     return control && PostMessageW(control, BM_CLICK, 0, 0) != FALSE;
 }
 
+bool ClickControlAndWait(HWND dialog, int id, DWORD timeoutMilliseconds)
+{
+    HWND control = GetDlgItem(dialog, id);
+    DWORD_PTR reply = 0;
+    return control && SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_NORMAL, timeoutMilliseconds, &reply) != 0;
+}
+
 int CheckState(HWND control)
 {
     if (ClassOf(control) != L"Button") return -1;
