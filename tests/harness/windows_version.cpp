@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "harness/saved_registry_value.h"
 #include "util/unique_resource.h"
 
 namespace harness {
@@ -12,13 +11,52 @@ namespace {
 const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
 const wchar_t kAppDefaultsKey[] = L"Software\\Wine\\AppDefaults";
 
-bool KeyExists(const wchar_t* path)
+bool AppDefaultsExist()
 {
     UniqueHkey key;
-    return RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kAppDefaultsKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }
 
 }  // namespace
+
+WindowsVersionScenario::WindowsVersionScenario(const std::wstring& exeName)
+{
+    const std::wstring defaults = L"Software\\Wine\\AppDefaults\\" + exeName;
+    auto save = [this](HKEY root, const std::wstring& key, const wchar_t* name) {
+        saved_.push_back(std::make_unique<SavedRegistryValue>(root, key, name));
+        return saved_.back().get();
+    };
+    appVersion_ = save(HKEY_CURRENT_USER, defaults, L"Version");
+    wbemOverride_ = save(HKEY_CURRENT_USER, defaults + L"\\DllOverrides", L"wbemprox");
+    globalVersion_ = save(HKEY_CURRENT_USER, L"Software\\Wine", L"Version");
+    currentVersion_ = save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentVersion");
+    major_ = save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMajorVersionNumber");
+    minor_ = save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMinorVersionNumber");
+    buildNumber_ = save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuildNumber");
+    build_ = save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuild");
+}
+
+WindowsVersionScenario::~WindowsVersionScenario()
+{
+    // The override's key goes before the key that holds it.
+    while (!saved_.empty()) saved_.pop_back();
+}
+
+void WindowsVersionScenario::Windows10() { appVersion_->SetString(L"win10"); }
+
+void WindowsVersionScenario::Windows11()
+{
+    appVersion_->Remove();
+    globalVersion_->Remove();
+    currentVersion_->SetString(L"10.0");
+    major_->SetDword(10);
+    minor_->SetDword(0);
+    buildNumber_->SetString(L"22631");
+    build_->SetString(L"22631");
+    wbemOverride_->SetString(L"");
+}
+
+void WindowsVersionScenario::WindowsXp() { appVersion_->SetString(L"winxp64"); }
 
 const wchar_t* WindowsVersionName(WindowsVersion version)
 {
@@ -30,37 +68,19 @@ const wchar_t* WindowsVersionName(WindowsVersion version)
     return L"";
 }
 
-WindowsVersionScope::WindowsVersionScope(const std::wstring& programName, WindowsVersion version)
+WindowsVersionScope::WindowsVersionScope(const std::wstring& exeName, WindowsVersion version)
+    : appDefaultsExisted_(AppDefaultsExist()), scenario_(std::make_unique<WindowsVersionScenario>(exeName))
 {
-    appDefaultsExisted_ = KeyExists(kAppDefaultsKey);
-    const std::wstring defaults = std::wstring(kAppDefaultsKey) + L"\\" + programName;
-    auto save = [this](HKEY root, const std::wstring& key, const wchar_t* name) {
-        saved_.push_back(std::make_unique<SavedRegistryValue>(root, key, name));
-        return saved_.back().get();
-    };
-    SavedRegistryValue* programVersion = save(HKEY_CURRENT_USER, defaults, L"Version");
-    if (version == WindowsVersion::Windows10) {
-        programVersion->SetString(L"win10");
-        return;
+    switch (version) {
+    case WindowsVersion::Windows10: scenario_->Windows10(); break;
+    case WindowsVersion::Windows11: scenario_->Windows11(); break;
+    case WindowsVersion::WindowsXp: scenario_->WindowsXp(); break;
     }
-    if (version == WindowsVersion::WindowsXp) {
-        programVersion->SetString(L"winxp64");
-        return;
-    }
-    programVersion->Remove();
-    save(HKEY_CURRENT_USER, L"Software\\Wine", L"Version")->Remove();
-    save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentVersion")->SetString(L"10.0");
-    save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMajorVersionNumber")->SetDword(10);
-    save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMinorVersionNumber")->SetDword(0);
-    save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuildNumber")->SetString(L"22631");
-    save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuild")->SetString(L"22631");
-    save(HKEY_CURRENT_USER, defaults + L"\\DllOverrides", L"wbemprox")->SetString(L"");
 }
 
 WindowsVersionScope::~WindowsVersionScope()
 {
-    // Put back in reverse order, so that a value saved twice ends as it first was.
-    while (!saved_.empty()) saved_.pop_back();
+    scenario_.reset();
     if (!appDefaultsExisted_) RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaultsKey);  // only when empty again
 }
 

@@ -1,32 +1,60 @@
 #pragma once
-// The Windows version a program of the prefix sees, set for the lifetime of a scope and put back
-// as it was at its end. Windows 10 and XP are Wine's per-program versions; Windows 11 is not a
-// named version, so it takes the machine's version numbers (prefix-wide) with the program's
-// management query switched off, which would otherwise still name Windows 10.
+// Test helper: the Windows version that programs of one file name see when started in the test
+// prefix, put back as it was when the helper goes out of scope. Wine takes a program's version from
+// HKCU\Software\Wine\AppDefaults\<exe>\Version, or, with no version named anywhere, from the
+// numbers under HKLM's CurrentVersion key.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class SavedRegistryValue;
+#include "harness/saved_registry_value.h"
 
 namespace harness {
+
+class WindowsVersionScenario {
+public:
+    explicit WindowsVersionScenario(const std::wstring& exeName);
+    ~WindowsVersionScenario();
+    WindowsVersionScenario(const WindowsVersionScenario&) = delete;
+    WindowsVersionScenario& operator=(const WindowsVersionScenario&) = delete;
+
+    // Windows 10 (build 18362) for the program.
+    void Windows10();
+    // Windows 11 (10.0 build 22631) for every program started meanwhile; the program's management
+    // service is switched off, since its product name would still say "Windows 10".
+    void Windows11();
+    // Windows XP (5.2, Wine's "winxp64") for the program.
+    void WindowsXp();
+
+private:
+    std::vector<std::unique_ptr<SavedRegistryValue>> saved_;  // put back in reverse order
+    SavedRegistryValue* appVersion_;
+    SavedRegistryValue* wbemOverride_;
+    SavedRegistryValue* globalVersion_;
+    SavedRegistryValue* currentVersion_;
+    SavedRegistryValue* major_;
+    SavedRegistryValue* minor_;
+    SavedRegistryValue* buildNumber_;
+    SavedRegistryValue* build_;
+};
 
 enum class WindowsVersion { Windows10, Windows11, WindowsXp };
 
 const wchar_t* WindowsVersionName(WindowsVersion version);
 
+// One of the versions for the program for the scope's lifetime; afterwards the prefix is as it was,
+// down to Wine's per-program defaults key when the scope made it.
 class WindowsVersionScope {
 public:
-    // For the program of that file name (e.g. "Uninstall.exe").
-    WindowsVersionScope(const std::wstring& programName, WindowsVersion version);
+    WindowsVersionScope(const std::wstring& exeName, WindowsVersion version);
     ~WindowsVersionScope();
     WindowsVersionScope(const WindowsVersionScope&) = delete;
     WindowsVersionScope& operator=(const WindowsVersionScope&) = delete;
 
 private:
-    std::vector<std::unique_ptr<SavedRegistryValue>> saved_;
-    bool appDefaultsExisted_ = true;
+    bool appDefaultsExisted_;
+    std::unique_ptr<WindowsVersionScenario> scenario_;
 };
 
 }  // namespace harness
