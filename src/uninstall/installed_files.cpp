@@ -51,14 +51,18 @@ void ParkForRestart(const std::wstring& fullPath)
 enum class Outcome { Removed, Gone, Folder, Stays };
 
 // Files are dealt with at once; folders are handed back, to go after the files of the same pass.
+// A listed file is almost always there and deletable, so the delete comes first and the attributes
+// are looked at only when it fails: one call for most entries.
 Outcome RemoveFileEntry(PendingEntry& entry, const std::wstring& toolName, bool& restartNeeded)
 {
+    if (DeleteFileInWalk(entry.fullPath)) return Outcome::Removed;
     uint32_t attributes = GetAttributesInWalk(entry.fullPath);
     entry.attributes = attributes;
     if (attributes == kInvalidAttributes) return Outcome::Gone;
     if (IsFolderAttr(attributes)) return Outcome::Folder;
-    if ((attributes & kAttributesToClear) != 0) ClearAttributesInWalk(entry.fullPath);
-    if (DeleteFileInWalk(entry.fullPath)) return Outcome::Removed;
+    if ((attributes & kAttributesToClear) != 0 && ClearAttributesInWalk(entry.fullPath) &&
+        DeleteFileInWalk(entry.fullPath))
+        return Outcome::Removed;
     if (IsLeftForLater(entry.fullPath, toolName)) return Outcome::Stays;
     restartNeeded = true;
     ParkForRestart(entry.fullPath);
