@@ -160,7 +160,7 @@ std::vector<std::wstring> IntegrationReport(const std::wstring& installFolder)
     for (size_t i = 0; i < foreign_types::kForeignTypeCount; ++i) {
         const std::wstring extension = foreign_types::kForeignTypes[i].extension;
         std::wstring owner;
-        if (!ReadText(HKEY_CLASSES_ROOT, extension, nullptr, owner)) owner = KeyExists(HKEY_CLASSES_ROOT, extension) ? L"" : L"(no key)";
+        if (!ReadText(HKEY_CLASSES_ROOT, extension, nullptr, owner)) owner = KeyExists(HKEY_CLASSES_ROOT, extension) ? L"" : L"no key";
         if (_wcsnicmp(owner.c_str(), L"Korvid", 6) == 0) {
             byClass[owner] += L" " + extension;
         } else {
@@ -200,15 +200,15 @@ std::vector<std::wstring> IntegrationReport(const std::wstring& installFolder)
     }
     lines.push_back(L"classes:" + (classes.empty() ? std::wstring(L" none") : classes) + templates);
 
-    std::wstring shell;
+    std::wstring shell = L" ";
     const std::wstring server64 = TextOr(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kClassId64 + L"\\InProcServer32", nullptr, L"");
     const std::wstring server32 = TextOr(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Classes\\CLSID\\") + kClassId32 + L"\\InProcServer32",
                                          nullptr, L"", KEY_WOW64_32KEY);
-    if (!server64.empty()) shell += L" 64-bit " + server64;
-    if (!server32.empty()) shell += L"; 32-bit " + server32;
+    shell += L"64-bit " + (server64.empty() ? std::wstring(L"none") : server64);
+    shell += L"; 32-bit " + (server32.empty() ? std::wstring(L"none") : server32);
     size_t approved = 0;
     for (const wchar_t* id : {kClassId64, kClassId32}) approved += TextOr(HKEY_LOCAL_MACHINE, kApprovedKey, id, L"").empty() ? 0 : 1;
-    shell += L"; approved " + std::to_wstring(approved);
+    shell += L"; approved: " + std::to_wstring(approved);
     std::wstring menus;
     for (const wchar_t* where : {L"*", L"Folder", L"lnkfile"})
         if (KeyExists(HKEY_CLASSES_ROOT, std::wstring(where) + L"\\shellex\\ContextMenuHandlers\\Korvid")) menus += std::wstring(L" ") + where;

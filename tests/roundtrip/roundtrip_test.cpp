@@ -1,5 +1,5 @@
-// Setup then uninstall leaves the machine exactly as it was. Each case: 30 archive types owned by
-// other programs, a snapshot of the machine, the sample product as the installer leaves it, a
+// Setup then uninstall leaves the machine exactly as it was. Each case: the shell keys every Windows
+// has, 30 archive types owned by other programs, a snapshot of the machine, the sample product as the installer leaves it, a
 // silent setup as the installer starts it, the uninstall as a user starts it (Wine's removal program
 // on the entry setup wrote, or that entry's command line with -s), and a second snapshot compared
 // item by item with the first.
@@ -18,6 +18,7 @@
 #include "harness/process_runner.h"
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
+#include "harness/windows_shell_keys.h"
 #include "harness/windows_version.h"
 #include "harness/window_probe.h"
 #include "util/unique_resource.h"
@@ -65,6 +66,7 @@ protected:
     void Prepare(const std::wstring& name, WindowsVersion version, Settings settings = Settings::Registry)
     {
         version_ = std::make_unique<harness::WindowsVersionScope>(L"Uninstall.exe", version);
+        shellKeys_ = std::make_unique<harness::WindowsShellKeysScope>();
         CreateDirectoryW(L"C:\\korvid-tests", nullptr);
         const std::wstring base = L"C:\\korvid-tests\\roundtrip-" + name;
         CreateDirectoryW(base.c_str(), nullptr);
@@ -87,6 +89,7 @@ protected:
     {
         foreign_types::RemoveForeignTypes();
         SetEnvironmentVariableW(L"KORVID_RECORD_FOLDER", nullptr);
+        shellKeys_.reset();
         version_.reset();
     }
 
@@ -122,6 +125,7 @@ protected:
     }
 
     std::unique_ptr<harness::WindowsVersionScope> version_;
+    std::unique_ptr<harness::WindowsShellKeysScope> shellKeys_;
     std::wstring folder_;
     std::wstring tool_;
     std::wstring records_;
@@ -144,7 +148,7 @@ TEST_P(RoundTripOnVersion, EveryOptionThenUninstallLeavesNothing)
     // Setup did take the types over and wrote its entry, so that a clean result means something.
     EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
     EXPECT_EQ(L"Korvid", ClassOf(L".7z"));
-    EXPECT_EQ(tool_, harness::EntryUninstallString());
+    EXPECT_EQ(L"\"" + tool_ + L"\"", harness::EntryUninstallString());
 
     const harness::UninstallRun run =
         c.throughRemovalProgram ? harness::UninstallThroughRemovalProgram(true) : harness::UninstallSilently();

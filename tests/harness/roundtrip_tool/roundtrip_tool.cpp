@@ -3,6 +3,7 @@
 //   compare <before> <after>             the differences item by item (exit 1 when there are any)
 //   report <install folder>              what setup integrated
 //   foreign-types install <owner> | remove
+//   windows-keys                         the shell keys every Windows has and a new prefix lacks
 //   install-product <source> <folder> [portable-on | portable-off]
 //   uninstall confirm | decline | silent the uninstall as a user starts it, boxes answered
 //   restart                              Wine's simulated restart
@@ -17,6 +18,7 @@
 #include "harness/machine_snapshot.h"
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
+#include "harness/windows_shell_keys.h"
 #include "util/unique_resource.h"
 
 using namespace harness;
@@ -126,6 +128,10 @@ int wmain(int argc, wchar_t** argv)
         }
         if (args.size() < 2) return Usage();
         return foreign_types::InstallForeignTypes(args[1]) ? 0 : 1;
+    }
+    if (command == L"windows-keys") {
+        for (const std::wstring& key : AddMissingWindowsShellKeys()) Print(L"HKLM\\" + key);
+        return 0;
     }
     if (command == L"install-product") {
         if (args.size() < 2) return Usage();
