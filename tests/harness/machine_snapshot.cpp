@@ -350,9 +350,12 @@ Snapshot ParseSnapshot(const std::string& text)
 
 bool IsVolatileItem(const std::wstring& identity)
 {
-    // Found by comparing two snapshots of one prefix with nothing run in between, and before and
-    // after a restart (wineboot -r) with nothing pending.
+    // Two snapshots of one prefix with nothing run in between, and before and after a restart
+    // (wineboot -r) with nothing pending, are equal. What does change without the product:
     static const wchar_t* const kVolatile[] = {
+        // Wine's cache of display-dependent system parameters, written when the first program of a
+        // session reads them on a display.
+        L"HKCU\\Software\\Wine\\Temporary System Parameters",
         nullptr,
     };
     for (const wchar_t* const* prefix = kVolatile; *prefix; ++prefix) {

@@ -72,7 +72,7 @@ BOOL CALLBACK CollectBox(HWND window, LPARAM parameter)
 }
 
 // Answers every box of the tool and of the removal program that is up now.
-void AnswerBoxes(bool confirm, std::vector<AnsweredBox>& answered)
+void AnswerBoxes(bool confirm, std::vector<AnsweredBox>& answered, const BeforeAnswer& beforeAnswer = nullptr)
 {
     BoxSearch search;
     search.names = ProcessNames();
@@ -94,6 +94,7 @@ void AnswerBoxes(bool confirm, std::vector<AnsweredBox>& answered)
             button = IDCANCEL;
             record.answer = L"Cancel";
         }
+        if (beforeAnswer) beforeAnswer(box.first, record);
         if (PressButton(box.first, button)) answered.push_back(record);
         // The box may take a moment to go; it must not be answered twice.
         for (int i = 0; i < 40 && IsWindow(box.first) && IsWindowVisible(box.first); ++i) Sleep(25);
@@ -110,19 +111,20 @@ bool ScriptPending()
 }
 
 // Waits for the program, answering boxes, then for the tool's script and its runs of the tool.
-void FollowRun(RunningProgram& program, bool confirm, DWORD timeoutMilliseconds, UninstallRun& run)
+void FollowRun(RunningProgram& program, bool confirm, DWORD timeoutMilliseconds, UninstallRun& run,
+               const BeforeAnswer& beforeAnswer = nullptr)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
     bool exited = false;
     while (!exited && GetTickCount64() < deadline) {
-        AnswerBoxes(confirm, run.boxes);
+        AnswerBoxes(confirm, run.boxes, beforeAnswer);
         exited = program.WaitForExit(100);
     }
     if (!exited) return;
     run.exitCode = program.ExitCode();
     // The script starts the tool again (a pause, perhaps a notice) and deletes itself last.
     while (GetTickCount64() < deadline) {
-        AnswerBoxes(confirm, run.boxes);
+        AnswerBoxes(confirm, run.boxes, beforeAnswer);
         if (!ScriptPending() && !ToolRunning()) {
             run.finished = true;
             return;
@@ -143,13 +145,13 @@ std::wstring EntryUninstallString()
     return text;
 }
 
-UninstallRun UninstallThroughRemovalProgram(bool confirm, DWORD timeoutMilliseconds)
+UninstallRun UninstallThroughRemovalProgram(bool confirm, DWORD timeoutMilliseconds, const BeforeAnswer& beforeAnswer)
 {
     UninstallRun run;
     RunningProgram program(SystemFolder() + L"\\" + kRemovalProgramName,
                            std::wstring(L"--remove \"") + kProductEntryName + L"\"", {}, SystemFolder());
     run.started = program.Started();
-    if (run.started) FollowRun(program, confirm, timeoutMilliseconds, run);
+    if (run.started) FollowRun(program, confirm, timeoutMilliseconds, run, beforeAnswer);
     return run;
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,13 @@ struct UninstallRun {
 
 // The entry's "UninstallString", or empty when there is no entry.
 std::wstring EntryUninstallString();
+// Called with each box just before it is answered (for a screenshot, say).
+using BeforeAnswer = std::function<void(HWND box, const AnsweredBox& record)>;
+
 // Runs Wine's "uninstaller --remove" on the entry; the tool's question is answered Yes or No and
 // every notice OK.
-UninstallRun UninstallThroughRemovalProgram(bool confirm, DWORD timeoutMilliseconds = 120000);
+UninstallRun UninstallThroughRemovalProgram(bool confirm, DWORD timeoutMilliseconds = 120000,
+                                            const BeforeAnswer& beforeAnswer = nullptr);
 // Starts the entry's command line with " -s" appended, as the removal program starts it.
 UninstallRun UninstallSilently(DWORD timeoutMilliseconds = 120000);
 // A system restart as Wine simulates it (wineboot -r): renames and deletions pending for the

@@ -16,6 +16,7 @@
 #include "harness/foreign_types.h"
 #include "harness/machine_snapshot.h"
 #include "harness/process_runner.h"
+#include "harness/recorded_runs.h"
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
 #include "harness/windows_shell_keys.h"
@@ -72,6 +73,7 @@ protected:
         CreateDirectoryW(base.c_str(), nullptr);
         records_ = base + L"\\records";
         CreateDirectoryW(records_.c_str(), nullptr);
+        DeleteFileW((records_ + L"\\KbxExtInstaller.exe.args.txt").c_str());
         // The stand-ins record their starts outside the product's folder.
         SetEnvironmentVariableW(L"KORVID_RECORD_FOLDER", records_.c_str());
         folder_ = base + L"\\Korvid";
@@ -161,6 +163,15 @@ TEST_P(RoundTripOnVersion, EveryOptionThenUninstallLeavesNothing)
         EXPECT_TRUE(run.boxes.empty()) << Narrow(harness::DescribeBoxes(run.boxes));
     }
     EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
+    // Only Windows 11 has the context-menu package: installed by setup, removed by the uninstall.
+    const std::vector<harness::RecordedRun> package = harness::RecordedRuns(records_ + L"\\KbxExtInstaller.exe");
+    if (c.version == WindowsVersion::Windows11) {
+        ASSERT_EQ(2u, package.size());
+        EXPECT_EQ((std::vector<std::wstring>{L"-install", L"-extall"}), package[0].arguments);
+        EXPECT_EQ((std::vector<std::wstring>{L"-Uninstall"}), package[1].arguments);
+    } else {
+        EXPECT_TRUE(package.empty());
+    }
     ExpectNoResidue("the uninstall");
 }
 
@@ -214,8 +225,9 @@ TEST_F(RoundTrip, SecondSetupWithOtherChoicesThenUninstallLeavesNothing)
     Prepare(L"twice", WindowsVersion::Windows10);
     Setup(kEveryOption);
     Setup(kOtherChoices);
-    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip")) << ".zip was unticked the second time";
-    EXPECT_EQ(L"Korvid", ClassOf(L".kbx"));
+    EXPECT_EQ(L"OtherArc.kbx", ClassOf(L".kbx")) << ".kbx was unticked the second time";
+    EXPECT_EQ(L"CABFolder", ClassOf(L".cab"));
+    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
     ExpectFinished(harness::UninstallThroughRemovalProgram(true));
     ExpectNoResidue("the uninstall");
 }
@@ -243,8 +255,8 @@ TEST_F(RoundTrip, FileHeldOpenIsParkedForTheRestartAndGoneAfterIt)
     Setup(kEveryOption);
     const std::wstring held = folder_ + L"\\kbxext.dll";
     {
-        // As the shell holds its extension: readable by others, not deletable.
-        UniqueFileHandle holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        // Loaded, as the shell holds its extension: it can be renamed but not deleted.
+        UniqueModule holder(LoadLibraryW(held.c_str()));
         ASSERT_TRUE(static_cast<bool>(holder));
         const harness::UninstallRun run = harness::UninstallThroughRemovalProgram(true);
         ExpectFinished(run);

@@ -5,7 +5,11 @@
 //   foreign-types install <owner> | remove
 //   windows-keys                         the shell keys every Windows has and a new prefix lacks
 //   install-product <source> <folder> [portable-on | portable-off]
-//   uninstall confirm | decline | silent the uninstall as a user starts it, boxes answered
+//   uninstall confirm | decline | silent [shot folder]
+//                                        the uninstall as a user starts it, boxes answered; with a
+//                                        shot folder each box is first announced as
+//                                        "@shot LEFT TOP WIDTH HEIGHT NAME", and answered once the
+//                                        caller has made "<folder>\NAME.done"
 //   restart                              Wine's simulated restart
 
 #include <windows.h>
@@ -93,7 +97,23 @@ int Uninstall(const std::vector<std::wstring>& args)
         run = UninstallSilently();
     } else {
         Print(std::wstring(L"command: uninstaller --remove \"") + kProductEntryName + L"\"");
-        run = UninstallThroughRemovalProgram(args[0] == L"confirm");
+        const std::wstring shots = args.size() > 1 ? args[1] : std::wstring();
+        int count = 0;
+        BeforeAnswer announce;
+        if (!shots.empty()) {
+            announce = [&shots, &count](HWND box, const AnsweredBox&) {
+                Sleep(500);  // a box just shown is not drawn yet
+                RECT rect = {};
+                GetWindowRect(box, &rect);
+                const std::wstring name = L"uninstall-" + std::to_wstring(++count);
+                DeleteFileW((shots + L"\\" + name + L".done").c_str());
+                Print(L"@shot " + std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+                      std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top) + L" " + name);
+                for (int i = 0; i < 200 && GetFileAttributesW((shots + L"\\" + name + L".done").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+                    Sleep(50);
+            };
+        }
+        run = UninstallThroughRemovalProgram(args[0] == L"confirm", 120000, announce);
     }
     std::wstring boxes = DescribeBoxes(run.boxes);
     if (!boxes.empty()) {
