@@ -456,3 +456,34 @@ TEST(Uninstall, SilentRunWithFileInUseSchedulesNoFolderAndShowsNothing)
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
     EXPECT_FALSE(IsPendingDeletion(install.folder));
 }
+
+TEST(Uninstall, PortableSettingsAreRemovedFromTheFile)
+{
+    // Not in the list: the file stays, without the user's settings; the registry's product key is
+    // not the portable installation's and stays.
+    Installation install(L"portable");
+    install.Make({L"a.txt"}, "a.txt\r\n");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"),
+                                        "[Setup]\r\nHKCU\\Setup\\Links\\Desktop=\"1\"\r\nHKCU\\Paths\\TempFolder=\"x\"\r\n"));
+    WriteMarkers();
+    RunSilentlyToTheEnd(install, false);
+    std::string saved = ReadBytes(install.Path(L"Korvid.ini"));
+    EXPECT_FALSE(saved.empty());
+    std::wstring text;
+    for (size_t i = 0; i + 1 < saved.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(saved[i]) | (saved[i + 1] << 8)));
+    EXPECT_EQ(std::wstring::npos, text.find(L"HKCU")) << std::string(text.begin(), text.end());
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Korvid\\Setup"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+}
+
+TEST(Uninstall, ListedPortableSettingsFileIsNotWrittenAgain)
+{
+    // Written again at exit, the deleted file would keep the install folder from going.
+    Installation install(L"portable-listed");
+    install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\nKorvid.ini\r\n");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"), "HKCU\\Setup\\Links\\Desktop=\"1\"\r\n"));
+    RunSilentlyToTheEnd(install, true);
+    EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
+}
