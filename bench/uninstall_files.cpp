@@ -197,8 +197,8 @@ Figures Measure(size_t fileCount, int rounds)
         ours.push_back(RunProgram(InstallFolder() + L"\\Uninstall.exe", L"-s"));
         if (!AllGone(layout)) std::fprintf(stderr, "uninstall_files: Uninstall.exe left files\n");
 
-        // The classic uninstaller is slower by far; one round shows it.
-        if (haveNsis && round == 0) {
+        // The classic uninstaller is slower by far; two rounds show it.
+        if (haveNsis && round < 2) {
             BuildInstall(layout);
             byNsis.push_back(RunProgram(nsis, L"/S /D=" + InstallFolder()));
             if (!AllGone(layout)) std::fprintf(stderr, "uninstall_files: the NSIS uninstaller left files\n");
