@@ -197,7 +197,8 @@ Figures Measure(size_t fileCount, int rounds)
         ours.push_back(RunProgram(InstallFolder() + L"\\Uninstall.exe", L"-s"));
         if (!AllGone(layout)) std::fprintf(stderr, "uninstall_files: Uninstall.exe left files\n");
 
-        if (haveNsis) {
+        // The classic uninstaller is slower by far; two rounds show it.
+        if (haveNsis && round < 2) {
             BuildInstall(layout);
             byNsis.push_back(RunProgram(nsis, L"/S /D=" + InstallFolder()));
             if (!AllGone(layout)) std::fprintf(stderr, "uninstall_files: the NSIS uninstaller left files\n");
@@ -237,8 +238,8 @@ int wmain(int argc, wchar_t** argv)
     }
     if (argc >= 4 && std::wcscmp(argv[1], L"--floor") == 0) return RunFloor(argv[2], std::wcstoul(argv[3], nullptr, 10));
 
-    Print("uninstall_2k", Measure(2000, 3));
-    Print("uninstall", Measure(20000, 2));
+    Print("uninstall_2k", Measure(2000, 5));
+    Print("uninstall", Measure(20000, 3));
     std::fflush(stdout);
     return 0;
 }

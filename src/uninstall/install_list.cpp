@@ -44,3 +44,14 @@ bool IsEntryInsideFolder(const std::wstring& entry)
     }
     return true;
 }
+
+std::vector<std::wstring> FoldersPassedThrough(const std::wstring& entry)
+{
+    std::vector<std::wstring> folders;
+    size_t end = entry.size();
+    while (end > 0 && IsSeparator(entry[end - 1])) --end;  // a folder entry may end in a separator
+    for (size_t i = 0; i < end; ++i) {
+        if (IsSeparator(entry[i]) && i > 0 && !IsSeparator(entry[i - 1])) folders.push_back(entry.substr(0, i));
+    }
+    return folders;
+}

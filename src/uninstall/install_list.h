@@ -13,3 +13,7 @@ std::vector<std::wstring> ParseInstallList(const std::string& bytes);
 // leading separator (root, network or device paths), no drive letter or stream name (no colon at
 // all), no component made of dots and spaces only (such as ".."), no empty entry.
 bool IsEntryInsideFolder(const std::wstring& entry);
+
+// The folders an entry passes through on its way to its last component ("a\b\c" passes through
+// "a" and "a\b"), as prefixes of the entry; none for an entry of one component.
+std::vector<std::wstring> FoldersPassedThrough(const std::wstring& entry);

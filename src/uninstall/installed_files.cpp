@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "fs/entry_moves.h"
 #include "fs/file_ops.h"
@@ -33,6 +34,31 @@ size_t ComponentCount(const std::wstring& entry)
     }
     return count;
 }
+
+// A folder below the install folder that is a junction or a symbolic link leads elsewhere: nothing
+// is deleted through one. Each folder is asked once.
+class LinkedFolders {
+public:
+    explicit LinkedFolders(const std::wstring& installFolder) : installFolder_(installFolder) {}
+
+    bool PassesThroughLink(const std::wstring& entry)
+    {
+        for (const std::wstring& folder : FoldersPassedThrough(entry)) {
+            auto known = isLink_.find(folder);
+            if (known == isLink_.end()) {
+                uint32_t attributes = GetAttributesInWalk(installFolder_ + folder);
+                bool link = attributes != kInvalidAttributes && IsReparseAttr(attributes);
+                known = isLink_.emplace(folder, link).first;
+            }
+            if (known->second) return true;
+        }
+        return false;
+    }
+
+private:
+    std::wstring installFolder_;
+    std::unordered_map<std::wstring, bool> isLink_;
+};
 
 bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
 {
@@ -95,9 +121,10 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
     const std::wstring toolName = NamePart(toolPath);
     std::vector<PendingEntry> pending;
     pending.reserve(entries.size());
+    LinkedFolders linkedFolders(installFolder);
     for (const std::wstring& entry : entries) {
         // A planted line must never reach outside the install folder.
-        if (!IsEntryInsideFolder(entry)) continue;
+        if (!IsEntryInsideFolder(entry) || linkedFolders.PassesThroughLink(entry)) continue;
         pending.push_back({installFolder + entry, ComponentCount(entry), 0});
     }
 

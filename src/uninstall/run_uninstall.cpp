@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "loc/message_box.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
+#include "settings/settings_store.h"
 #include "uninstall/browser_data.h"
 #include "uninstall/install_list.h"
 #include "uninstall/installed_files.h"
@@ -28,6 +30,17 @@ const UINT kQuestionFlags = MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND;
 const UINT kErrorFlags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
 const UINT kInformationFlags = MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND;
 const wchar_t kListName[] = L"Uninstall.lst";
+
+// A portable settings file deleted as an installed file must not be written again when the store
+// saves at process exit: it would keep the install folder from being removed. The store that read
+// it is kept, never destroyed (destroying it saves it), and a fresh one takes its place.
+void ForgetDeletedSettingsFile()
+{
+    SettingsStore& store = GetSettingsStore();
+    if (!store.IsPortable() || PathExists(store.IniPath())) return;
+    static auto* retired = new std::unique_ptr<SettingsStore>();
+    *retired = ReplaceSettingsStore(nullptr);
+}
 
 bool ReadWhole(DiskFile& file, std::string& bytes)
 {
@@ -85,6 +98,7 @@ void RunUninstall()
     const bool restartNeeded = RemoveInstalledFiles(ParseInstallList(listBytes), installFolder, toolPath);
     list.Close();
     DeleteFileEntry(listPath);
+    ForgetDeletedSettingsFile();
     RemoveBrowserDataFolder();
 
     if (restartNeeded && !silent) {

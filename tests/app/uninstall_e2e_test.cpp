@@ -10,6 +10,7 @@
 
 #include "harness/process_runner.h"
 #include "harness/recorded_runs.h"
+#include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
@@ -100,14 +101,25 @@ bool KeyExists(HKEY root, const std::wstring& key)
     return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
 }
 
-void WriteMarkers()
-{
-    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kProductKey) + L"\\Setup").c_str(), L"Marker", REG_SZ,
-                    L"1", 4);
-    RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, L"DisplayName", REG_SZ, L"Korvid", 14);
-    RegSetKeyValueW(HKEY_LOCAL_MACHINE, kAppPathKey, nullptr, REG_SZ, L"K", 4);
-    RegSetKeyValueW(HKEY_CLASSES_ROOT, L"Korvid.ZIP", nullptr, REG_SZ, L"K", 4);
-}
+// The product's own registrations, as setup leaves them; whatever the run leaves of them goes with
+// the object.
+struct Markers {
+    Markers()
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kProductKey) + L"\\Setup").c_str(), L"Marker", REG_SZ,
+                        L"1", 4);
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, L"DisplayName", REG_SZ, L"Korvid", 14);
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kAppPathKey, nullptr, REG_SZ, L"K", 4);
+        RegSetKeyValueW(HKEY_CLASSES_ROOT, L"Korvid.ZIP", nullptr, REG_SZ, L"K", 4);
+    }
+    ~Markers()
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kAppPathKey);
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Korvid.ZIP");
+    }
+};
 
 // The product's own registrations, as setup leaves them: all present or all gone.
 void ExpectMarkers(bool present)
@@ -202,7 +214,7 @@ TEST(Uninstall, DeclinedConfirmationChangesNothing)
 {
     Installation install(L"decline");
     install.Make({L"a.txt", L"sub\\", L"sub\\b.txt"}, "a.txt\r\nsub\\b.txt\r\nsub\r\n");
-    WriteMarkers();
+    Markers markers;
 
     RunningProgram program(install.tool, L"", install.Environment());
     ASSERT_TRUE(program.Started());
@@ -226,7 +238,7 @@ TEST(Uninstall, MissingListIsReportedEvenWhenSilentAndNothingIsRemoved)
     Installation install(L"nolist");
     install.Make({L"a.txt"}, "a.txt\r\n");
     DeleteFileW(install.Path(L"Uninstall.lst").c_str());
-    WriteMarkers();
+    Markers markers;
 
     RunningProgram program(install.tool, L"-s", install.Environment());
     ASSERT_TRUE(program.Started());
@@ -254,7 +266,7 @@ TEST(Uninstall, SilentRunRemovesEverythingAndTheScriptDeletesTheTool)
     const std::wstring browserData = install.temp + L"\\Korvid.exe.WebView2";
     CreateDirectoryW(browserData.c_str(), nullptr);
     harness::WriteFileBytes(browserData + L"\\cache.bin", "cache");
-    WriteMarkers();
+    Markers markers;
 
     RunSilentlyToTheEnd(install, true);
     EXPECT_FALSE(Exists(install.Path(L"sub")));
@@ -389,7 +401,7 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
         ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.exe." + std::to_wstring(n) + L".tmp"), "old"));
     const std::wstring browserData = install.temp + L"\\Korvid.exe.WebView2";
     CreateDirectoryW(browserData.c_str(), nullptr);
-    WriteMarkers();
+    Markers markers;
 
     // A running archiver: its file cannot be deleted but can be renamed. A file held open without
     // sharing can be neither.
@@ -447,6 +459,8 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
 TEST(Uninstall, SilentRunWithFileInUseSchedulesNoFolderAndShowsNothing)
 {
     Installation install(L"silent-inuse", L"Korvid");
+    // The deletion scheduled here is not carried out: the list of scheduled deletions is put back.
+    SavedRegistryValue pending(HKEY_LOCAL_MACHINE, kSessionManagerKey, L"PendingFileRenameOperations");
     install.Make({L"held.txt", L"a.txt"}, "held.txt\r\na.txt\r\n");
     UniqueFileHandle held(CreateFileW(install.Path(L"held.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                                       nullptr));
@@ -455,4 +469,34 @@ TEST(Uninstall, SilentRunWithFileInUseSchedulesNoFolderAndShowsNothing)
     EXPECT_FALSE(Exists(install.Path(L"a.txt")));
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
     EXPECT_FALSE(IsPendingDeletion(install.folder));
+}
+
+TEST(Uninstall, PortableSettingsAreRemovedFromTheFile)
+{
+    // Not in the list: the file stays, without the user's settings; the registry's product key is
+    // not the portable installation's and stays.
+    Installation install(L"portable");
+    install.Make({L"a.txt"}, "a.txt\r\n");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"),
+                                        "[Setup]\r\nHKCU\\Setup\\Links\\Desktop=\"1\"\r\nHKCU\\Paths\\TempFolder=\"x\"\r\n"));
+    Markers markers;
+    RunSilentlyToTheEnd(install, false);
+    std::string saved = ReadBytes(install.Path(L"Korvid.ini"));
+    EXPECT_FALSE(saved.empty());
+    std::wstring text;
+    for (size_t i = 0; i + 1 < saved.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(saved[i]) | (saved[i + 1] << 8)));
+    EXPECT_EQ(std::wstring::npos, text.find(L"HKCU")) << std::string(text.begin(), text.end());
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Korvid\\Setup"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
+}
+
+TEST(Uninstall, ListedPortableSettingsFileIsNotWrittenAgain)
+{
+    // Written again at exit, the deleted file would keep the install folder from going.
+    Installation install(L"portable-listed");
+    install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\nKorvid.ini\r\n");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"), "HKCU\\Setup\\Links\\Desktop=\"1\"\r\n"));
+    RunSilentlyToTheEnd(install, true);
+    EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
 }

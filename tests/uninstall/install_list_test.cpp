@@ -73,3 +73,17 @@ TEST(InstallList, OnlyEntriesInsideTheFolder)
     };
     for (const wchar_t* entry : outside) EXPECT_FALSE(IsEntryInsideFolder(entry)) << entry;
 }
+
+TEST(InstallList, FoldersAnEntryPassesThrough)
+{
+    struct Case {
+        const wchar_t* entry;
+        std::vector<std::wstring> folders;
+    } cases[] = {
+        {L"a.txt", {}},
+        {L"sub\\", {}},
+        {L"a\\b\\c.txt", {L"a", L"a\\b"}},
+        {L"a/b\\\\c\\", {L"a", L"a/b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.folders, FoldersPassedThrough(c.entry)) << c.entry;
+}

@@ -148,10 +148,13 @@ TEST(InstalledFiles, PieceOfALongLineNamesNothing)
     InstallFolder install(L"longline");
     // Read in pieces of 259 bytes, the line would first name this file.
     const std::string piece = "sub\\" + std::string(255, 'p');
+    const std::wstring pieceFile = install.Path(std::wstring(piece.begin(), piece.end()));
     ASSERT_TRUE(MakeFolder(install.Path(L"sub")));
-    ASSERT_TRUE(MakeFile(install.Path(std::wstring(piece.begin(), piece.end()))));
+    ASSERT_TRUE(MakeFile(pieceFile));
     ASSERT_TRUE(MakeFile(install.Path(L"tail.txt")));
     EXPECT_FALSE(install.Remove(ParseInstallList(piece + "tail.txt\r\n")));
-    EXPECT_TRUE(Exists(install.Path(std::wstring(piece.begin(), piece.end()))));
+    EXPECT_TRUE(Exists(pieceFile));
     EXPECT_TRUE(Exists(install.Path(L"tail.txt")));
+    // The shell's tree deletion of the next run cannot reach a path this long.
+    DeleteFileW(Raw(pieceFile).c_str());
 }
