@@ -25,7 +25,10 @@ make_prefix() {
   rm -rf "$dir"
   mkdir -p "$(dirname "$dir")"
   # No installer prompts for Wine's .NET and HTML engines while the prefix is made.
-  WINEPREFIX=$dir WINEDLLOVERRIDES="mscoree=;mshtml=" DISPLAY= "$WINE" wineboot --init >/dev/null 2>&1
+  WINEPREFIX=$dir WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d" DISPLAY= "$WINE" wineboot --init >/dev/null 2>&1
+  # Wine's menu builder copies every shortcut a program saves into the Linux user's desktop and
+  # menus; runs in a prefix must leave nothing outside it.
+  WINEPREFIX=$dir "$WINE" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d "" /f >/dev/null 2>&1
   WINEPREFIX=$dir "$WINESERVER" -w
 }
 

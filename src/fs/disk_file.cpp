@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "fs/file_ops.h"
 #include "fs/second_attempt.h"
 
 namespace {
@@ -15,12 +14,14 @@ const DWORD kLockedReadLimit = 32768;
 // Largest single transfer handed to ReadFile or WriteFile.
 const size_t kTransferLimit = 0x40000000;
 
+// used receives the form of the name that gave the handle.
 HANDLE CreateFileWithSecondAttempt(const std::wstring& name, DWORD access, DWORD share, DWORD disposition,
-                                   DWORD flags, PlainAttempt plain)
+                                   DWORD flags, PlainAttempt plain, std::wstring& used)
 {
     return CallWithSecondAttempt(
         name,
-        [=](const std::wstring& p) {
+        [&](const std::wstring& p) {
+            used = p;
             return CreateFileW(p.c_str(), access, share, nullptr, disposition, flags, nullptr);
         },
         [](HANDLE h) { return h == INVALID_HANDLE_VALUE; }, plain);
@@ -33,7 +34,9 @@ DiskFile::~DiskFile()
     if (!handle_.valid()) return;
     if (created_ && kind_ == Kind::Ordinary) {
         handle_.reset();
-        DeleteFileEntry(name_);
+        // Exactly the form that made the file: the plain form of a name ending in a dot made
+        // another name than its extended-length form would delete.
+        DeleteFileW(createdPath_.c_str());
     } else {
         Close();
     }
@@ -46,8 +49,9 @@ bool DiskFile::Open(const std::wstring& name, uint32_t mode)
     if (mode & kOpenAddWrite) access |= GENERIC_WRITE;
     DWORD share = (mode & kOpenNoShareRead) ? 0 : FILE_SHARE_READ;
     if (mode & kOpenShareWrite) share |= FILE_SHARE_WRITE;
+    std::wstring used;
     HANDLE handle = CreateFileWithSecondAttempt(name, access, share, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                                                PlainAttempt::UnlessNamesAnother);
+                                                PlainAttempt::UnlessNamesAnother, used);
     created_ = false;
     kind_ = Kind::Ordinary;
     if (handle == INVALID_HANDLE_VALUE) return false;
@@ -63,11 +67,13 @@ bool DiskFile::Create(const std::wstring& name, uint32_t mode)
     DWORD access = (mode & kCreateWriteOnly) ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
     DWORD share = (mode & kCreateShareRead) ? FILE_SHARE_READ : 0;
     PlainAttempt plain = (mode & kCreatePlainName) ? PlainAttempt::Always : PlainAttempt::UnlessNamesAnother;
-    HANDLE handle = CreateFileWithSecondAttempt(name, access, share, CREATE_ALWAYS, 0, plain);
+    std::wstring used;
+    HANDLE handle = CreateFileWithSecondAttempt(name, access, share, CREATE_ALWAYS, 0, plain, used);
     created_ = true;
     kind_ = Kind::Ordinary;
     name_ = name;
     if (handle == INVALID_HANDLE_VALUE) return false;
+    createdPath_ = used;
     handle_.reset(handle);
     cutShort_ = false;
     return true;
@@ -145,6 +151,12 @@ bool DiskFile::Flush()
 {
     if (kind_ != Kind::Ordinary || !handle_.valid()) return false;
     return FlushFileBuffers(handle_.get()) != FALSE;
+}
+
+bool DiskFile::CutAtPosition()
+{
+    if (kind_ != Kind::Ordinary || !handle_.valid()) return false;
+    return SetEndOfFile(handle_.get()) != FALSE;
 }
 
 void DiskFile::Seek(int64_t offset, int origin)

@@ -43,6 +43,8 @@ public:
     bool Write(const void* bytes, size_t count);
     // Puts what was written on the disk itself; true when the system confirms it.
     bool Flush();
+    // Ends the file at the current position (what was beyond it is gone); true on success.
+    bool CutAtPosition();
 
     // Failures are not reported; Tell shows where the position is.
     virtual void Seek(int64_t offset, int origin);
@@ -66,4 +68,5 @@ private:
     bool cutShort_ = false;
     uint64_t position_ = 0;  // bytes read so far from standard input
     std::wstring name_;
+    std::wstring createdPath_;  // the form of the name that the last successful Create used
 };

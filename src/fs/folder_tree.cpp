@@ -22,15 +22,16 @@ bool FullPathOf(const std::wstring& path, std::wstring& out)
     return true;
 }
 
-}  // namespace
-
+// A folder, and not a reparse point: a junction or link is never followed.
 bool IsDeletableFolderTree(uint32_t attributes) { return IsFolderAttr(attributes) && !IsReparseAttr(attributes); }
+
+}  // namespace
 
 void DeleteFolderTree(const std::wstring& path)
 {
     if (!IsDeletableFolderTree(GetAttributes(path))) return;
-    // The shell takes only the plain form, which for such a path names another folder.
-    if (PlainFormNamesAnother(path)) return;
+    // The shell takes only the plain form, which for such a path names another folder or a device.
+    if (PlainFormNamesAnother(path) || PlainFormNamesDevice(path)) return;
     std::wstring full;
     if (!FullPathOf(path, full) || IsVolumeRoot(full)) return;
     // Extended-length and device forms keep "." and ".." as they are, so their root test above

@@ -1,5 +1,7 @@
 #include "fs/second_attempt.h"
 
+#include "util/text_buffer.h"
+
 namespace {
 
 bool NamesSelfOrParent(const std::wstring& path, size_t begin, size_t end)
@@ -17,6 +19,23 @@ bool HoldsWildcard(const std::wstring& path, size_t begin, size_t end)
     return false;
 }
 
+// "\\?\" and "\\.\" paths are passed to the system as they are.
+bool IsPrefixedForm(const std::wstring& path)
+{
+    return path.size() >= 4 && path[0] == L'\\' && path[1] == L'\\' && (path[2] == L'?' || path[2] == L'.') &&
+           path[3] == L'\\';
+}
+
+bool SameAsciiNoCase(const wchar_t* text, size_t length, const wchar_t* name)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (name[i] == 0 || ToUpperAscii(text[i]) != name[i]) return false;
+    }
+    return name[length] == 0;
+}
+
+bool IsDeviceDigit(wchar_t c) { return (c >= L'1' && c <= L'9') || c == 0xB9 || c == 0xB2 || c == 0xB3; }
+
 }  // namespace
 
 bool IsCallablePath(const std::wstring& path)
@@ -26,7 +45,9 @@ bool IsCallablePath(const std::wstring& path)
         if (!IsSeparator(c)) separatorsOnly = false;
     }
     if (separatorsOnly) return false;
-    // The system's form of a path is "\??\" and the full path.
+    // The system's form of a path is "\??\" and the full path; an extended-length or device path
+    // has its four-character prefix replaced by that one.
+    if (IsPrefixedForm(path)) return path.size() <= kLongestPath;
     size_t fullLength = path.size() + 4;
     std::wstring current;
     if (!IsAbsolutePath(path) && CurrentFolder(current)) fullLength += current.size() + 1;
@@ -51,4 +72,30 @@ bool PlainFormNamesAnother(const std::wstring& path)
         begin = end + 1;
     }
     return false;
+}
+
+bool PlainFormNamesDevice(const std::wstring& path)
+{
+    if (IsPrefixedForm(path)) return false;
+    // The system's own rule: the last component, without trailing colons, up to its first dot or
+    // colon and without the spaces before that, is compared with the device names.
+    size_t end = path.size();
+    while (end > 0 && path[end - 1] == L':') --end;
+    size_t begin = end;
+    while (begin > 0 && !IsSeparator(path[begin - 1]) && !(begin == 2 && path[1] == L':')) --begin;
+    size_t stop = begin;
+    while (stop < end && path[stop] != L'.' && path[stop] != L':') ++stop;
+    while (stop > begin && path[stop - 1] == L' ') --stop;
+    const wchar_t* name = path.c_str() + begin;
+    const size_t length = stop - begin;
+    if (length == 3) {
+        for (const wchar_t* device : {L"AUX", L"CON", L"NUL", L"PRN"}) {
+            if (SameAsciiNoCase(name, 3, device)) return true;
+        }
+        return false;
+    }
+    if (length == 4) {
+        return (SameAsciiNoCase(name, 3, L"COM") || SameAsciiNoCase(name, 3, L"LPT")) && IsDeviceDigit(name[3]);
+    }
+    return SameAsciiNoCase(name, length, L"CONIN$") || SameAsciiNoCase(name, length, L"CONOUT$");
 }

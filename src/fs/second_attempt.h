@@ -5,7 +5,9 @@
 // The plain form is skipped when Windows would name another entry with it: path parsing drops the
 // dots and spaces that end a path component, so "name." in plain form is "name". Such a path is
 // reached only through the extended-length form (and, when that cannot be formed, the plain
-// attempt is the only one).
+// attempt is the only one). A path whose last component is a DOS device name ("nul.txt", "COM1",
+// "con .log") reaches the device in plain form; it is given in extended-length form only, and
+// fails when there is none.
 
 #include <string>
 
@@ -21,9 +23,13 @@ bool IsCallablePath(const std::wstring& path);
 // wildcards) ends in a dot or a space.
 bool PlainFormNamesAnother(const std::wstring& path);
 
+// True when the plain form of the path names a DOS device (AUX, CON, NUL, PRN, COM1-9, LPT1-9,
+// CONIN$, CONOUT$) instead of a file, whatever the extension, case or trailing blanks.
+bool PlainFormNamesDevice(const std::wstring& path);
+
 enum class PlainAttempt {
     UnlessNamesAnother,  // skip the plain form when it would name another entry
-    Always,              // make the plain attempt in any case
+    Always,              // make the plain attempt unless it would reach a device
 };
 
 // call(const std::wstring&) returns a result; failed(result) tells whether to try again.
@@ -35,6 +41,10 @@ auto CallWithSecondAttempt(const std::wstring& path, Call call, Failed failed,
     // anything, so that the call's own failure result comes back.
     if (!IsCallablePath(path)) return call(std::wstring());
     std::wstring extended;
+    if (PlainFormNamesDevice(path)) {
+        if (!ToExtendedLengthPath(path, extended)) extended.clear();
+        return call(extended);
+    }
     if (plain == PlainAttempt::UnlessNamesAnother && PlainFormNamesAnother(path) &&
         ToExtendedLengthPath(path, extended)) {
         return call(extended);

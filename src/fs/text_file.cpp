@@ -98,6 +98,23 @@ std::wstring DecodeUtf16(FileBytes& bytes, bool bigEndian)
     return text;
 }
 
+// The converters stop at a zero byte. Each run between zero bytes is converted on its own and the
+// zeros are kept, so that a zero ends its own line only, as it does in UTF-16 text.
+template <typename Convert>
+std::wstring DecodeRuns(const char* data, size_t size, Convert convert)
+{
+    std::wstring text;
+    size_t begin = 0;
+    for (;;) {
+        size_t end = begin;
+        while (end < size && data[end] != 0) ++end;
+        text += convert(std::string(data + begin, end - begin));
+        if (end >= size) return text;
+        text.push_back(L'\0');
+        begin = end + 1;
+    }
+}
+
 std::wstring Decode(FileBytes& bytes)
 {
     const char* data = reinterpret_cast<const char*>(bytes.Data());
@@ -106,18 +123,20 @@ std::wstring Decode(FileBytes& bytes)
         return DecodeUtf16(bytes, false);
     case TextEncoding::Utf16Be:
         return DecodeUtf16(bytes, true);
-    case TextEncoding::Utf8: {
-        std::string source(data + 3, bytes.Size() - 3);
-        std::wstring buffer(source.size() + 1, 0);
-        Utf8ToWide(source.c_str(), &buffer[0], buffer.size());
-        return std::wstring(buffer.c_str());
-    }
+    case TextEncoding::Utf8:
+        return DecodeRuns(data + 3, bytes.Size() - 3, [](const std::string& run) {
+            std::wstring buffer(run.size() + 1, 0);
+            Utf8ToWide(run.c_str(), &buffer[0], buffer.size());
+            return std::wstring(buffer.c_str());
+        });
     case TextEncoding::Ansi:
         break;
     }
-    std::wstring text;
-    AnsiToWide(std::string(data, bytes.Size()), text);
-    return text;
+    return DecodeRuns(data, bytes.Size(), [](const std::string& run) {
+        std::wstring text;
+        AnsiToWide(run, text);
+        return text;
+    });
 }
 
 // Rewrites the text as its non-empty lines without trailing blanks, each followed by a terminator,
@@ -134,7 +153,9 @@ size_t PackLines(std::wstring& text)
     while (begin < size) {
         size_t end = begin;
         while (data[end] != L'\r' && data[end] != L'\n') ++end;
-        size_t last = end;
+        // A line ends at its first zero; what follows it up to the line break is not text.
+        size_t last = begin;
+        while (last < end && data[last] != 0) ++last;
         while (last > begin && IsBlank(data[last - 1])) --last;
         if (last > begin) {
             std::wmemmove(data + packed, data + begin, last - begin);

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// The folder's current path. When the system has no such folder, false and the path
-// "unknown_folder", so that callers ignoring the result build paths below a folder of that name.
+// The folder's current path. When the system has no such folder (or its path does not exist), false
+// and the placeholder "unknown_folder", which names no real folder: a path built from it would lie
+// below the current folder, so callers must act on the result.
 bool GetShellFolderPath(int csidl, std::wstring& path);
 
 // The user's desktop folder, as GetShellFolderPath.

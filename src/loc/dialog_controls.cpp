@@ -1,6 +1,7 @@
 #include "loc/dialog_controls.h"
 
 #include "loc/language_table.h"
+#include "util/text_compare.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ std::wstring GetWindowClassName(HWND window)
 
 bool IsComboBoxWindow(HWND window)
 {
-    return GetWindowClassName(window) == L"ComboBox";
+    // Class names are one name in any case, as the window manager takes them.
+    return CompareTextNoCase(GetWindowClassName(window).c_str(), L"ComboBox") == 0;
 }
 
 void ClearRightToLeftReading(HWND window)

@@ -13,7 +13,7 @@ BOOL SetDialogControlText(HWND dialog, int controlId, const wchar_t* text);
 
 // Empty when the class cannot be read.
 std::wstring GetWindowClassName(HWND window);
-// Exactly the class "ComboBox" (case-sensitive).
+// The class "ComboBox", its name compared in any case as the window manager compares it.
 bool IsComboBoxWindow(HWND window);
 
 // Keeps the window's text in left-to-right reading order when the language is right to left.

@@ -76,6 +76,18 @@ void ScaleControls(HWND dialog, int frameWidth, int frameHeight, const DialogSca
     }
 }
 
+// The work area of the monitor that shows most of the dialog; the primary one's when that cannot
+// be had.
+RECT WorkAreaOf(HWND dialog)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor)) return monitor.rcWork;
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
 }  // namespace
 
 bool FindDialogText(const wchar_t* dialogName, const wchar_t* itemName, wchar_t* buffer, size_t capacity)
@@ -100,7 +112,7 @@ void LocalizeDialog(HWND dialog, const wchar_t* dialogName)
     int frameWidth = (window.right - window.left) - client.right;
     int frameHeight = (window.bottom - window.top) - client.bottom;
     if (scaled) {
-        RECT target = ScaledDialogRect(window, client, scale);
+        RECT target = ScaledDialogRect(window, client, scale, WorkAreaOf(dialog));
         UINT flags = SWP_NOZORDER | SWP_NOOWNERZORDER;
         // Only centred dialogs keep their centre; the others keep their top-left corner.
         if ((GetWindowLongPtrW(dialog, GWL_STYLE) & DS_CENTER) == 0) flags |= SWP_NOMOVE;

@@ -33,7 +33,7 @@ int ScaleByPercent(int value, int percent)
     return static_cast<int>(scaled);
 }
 
-RECT ScaledDialogRect(const RECT& window, const RECT& client, const DialogScale& scale)
+RECT ScaledDialogRect(const RECT& window, const RECT& client, const DialogScale& scale, const RECT& workArea)
 {
     int windowWidth = window.right - window.left;
     int windowHeight = window.bottom - window.top;
@@ -43,7 +43,11 @@ RECT ScaledDialogRect(const RECT& window, const RECT& client, const DialogScale&
     int height = ScaleByPercent(clientHeight, scale.vertical) + (windowHeight - clientHeight);
     int left = window.left + (windowWidth - width) / 2;
     int top = window.top + (windowHeight - height) / 2;
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
+    // Screens left of or above the primary one have negative coordinates: the dialog's own
+    // monitor bounds it, not the origin.
+    if (left + width > workArea.right) left = workArea.right - width;
+    if (top + height > workArea.bottom) top = workArea.bottom - height;
+    if (left < workArea.left) left = workArea.left;
+    if (top < workArea.top) top = workArea.top;
     return RECT{left, top, left + width, top + height};
 }

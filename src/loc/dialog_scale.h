@@ -16,6 +16,7 @@ bool ParseDialogScale(const wchar_t* text, DialogScale& scale);
 // are clamped to +-1,048,576 pixels, far beyond any screen, so that sums with them cannot overflow.
 int ScaleByPercent(int value, int percent);
 
-// The window rectangle of a dialog whose client area is scaled, keeping its frame; centred on the
-// old centre, never at negative coordinates.
-RECT ScaledDialogRect(const RECT& window, const RECT& client, const DialogScale& scale);
+// The window rectangle of a dialog whose client area is scaled, keeping its frame: centred on the
+// old centre, then moved as far as needed to lie inside the work area (the work area's top-left
+// corner wins when the dialog is larger).
+RECT ScaledDialogRect(const RECT& window, const RECT& client, const DialogScale& scale, const RECT& workArea);

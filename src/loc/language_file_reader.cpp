@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <cwchar>
-#include <vector>
+#include <new>
 
 #include "fs/disk_file.h"
 #include "loc/language_parser.h"
@@ -28,18 +28,19 @@ bool WideMarkerAt(const unsigned char* at)
 
 bool FindMarker(DiskFile& file, uint64_t& markerOffset, bool& wide)
 {
-    std::vector<unsigned char> block(kMarkerBlockSize);
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kMarkerBlockSize]);
+    if (!block) return false;
     uint64_t start = 0;
     for (size_t n = 0; n < kMarkerBlockCount; ++n) {
         file.Seek(static_cast<int64_t>(start), DiskFile::kBegin);
-        size_t got = ReadBytes(file, block.data(), block.size());
+        size_t got = ReadBytes(file, block.get(), kMarkerBlockSize);
         MarkerHit hit;
-        if (FindMarkerInBlock(block.data(), got, hit)) {
+        if (FindMarkerInBlock(block.get(), got, hit)) {
             markerOffset = start + hit.offset;
             wide = hit.wide;
             return true;
         }
-        if (got < block.size()) return false;
+        if (got < kMarkerBlockSize) return false;
         start += kMarkerBlockSize - kMarkerBlockOverlap;
     }
     return false;
@@ -84,17 +85,21 @@ LanguageFileStatus ReadLanguageFile(const std::wstring& path, LanguageText& text
     if (!FindMarker(file, markerOffset, wide)) return LanguageFileStatus::NoMarker;
 
     file.Seek(static_cast<int64_t>(markerOffset), DiskFile::kBegin);
-    // Buffers are left uninitialised: the read fills them.
+    // Buffers are left uninitialised: the read fills them. Without memory for them the program
+    // goes on in English.
     if (wide) {
         const size_t capacity = kLanguageFileByteLimit / sizeof(wchar_t);
-        text.chars.reset(new wchar_t[capacity + 1]);
+        text.chars.reset(new (std::nothrow) wchar_t[capacity + 1]);
+        if (!text.chars) return LanguageFileStatus::NoMemory;
         // An odd last byte is dropped.
         text.length = ReadBytes(file, text.chars.get(), kLanguageFileByteLimit) / sizeof(wchar_t);
     } else {
-        std::unique_ptr<char[]> bytes(new char[kLanguageFileByteLimit + 1]);
+        std::unique_ptr<char[]> bytes(new (std::nothrow) char[kLanguageFileByteLimit + 1]);
+        if (!bytes) return LanguageFileStatus::NoMemory;
         size_t got = ReadBytes(file, bytes.get(), kLanguageFileByteLimit);
         bytes[got] = 0;
-        text.chars.reset(new wchar_t[got + 1]);
+        text.chars.reset(new (std::nothrow) wchar_t[got + 1]);
+        if (!text.chars) return LanguageFileStatus::NoMemory;
         AnsiToWide(bytes.get(), text.chars.get(), got + 1);
         text.length = std::wcslen(text.chars.get());
     }

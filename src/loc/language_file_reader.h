@@ -29,6 +29,7 @@ bool FindMarkerInBlock(const unsigned char* block, size_t size, MarkerHit& hit);
 enum class LanguageFileStatus {
     NotOpened,
     NoMarker,
+    NoMemory,  // a buffer for the text could not be had
     Read,
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "fs/path.h"
 #include "loc/language_file_reader.h"
@@ -36,10 +37,15 @@ int CompareKeys(const char* a, const char* b, size_t firstWord = 0)
 
 void LanguageTable::Load(const std::wstring& path)
 {
-    std::wstring fullPath = path.find(L'\\') == std::wstring::npos ? ExecutableSiblingPath(path) : path;
-    LanguageText text;
-    if (ReadLanguageFile(fullPath, text) != LanguageFileStatus::Read) return;
-    LoadText(std::move(text.chars), text.length);
+    // A language file is optional: memory running out while it is read leaves the table as it was
+    // (empty at start-up), and the program speaks English instead of ending.
+    try {
+        std::wstring fullPath = path.find(L'\\') == std::wstring::npos ? ExecutableSiblingPath(path) : path;
+        LanguageText text;
+        if (ReadLanguageFile(fullPath, text) != LanguageFileStatus::Read) return;
+        LoadText(std::move(text.chars), text.length);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void LanguageTable::LoadText(std::unique_ptr<wchar_t[]> text, size_t length)
@@ -104,6 +110,8 @@ void LanguageTable::SetRightToLeft(bool rightToLeft) { parsed_.rightToLeft = rig
 
 LanguageTable& GetLanguageTable()
 {
-    static LanguageTable table;
-    return table;
+    // Never destroyed: texts are still asked for while the process exits (the message cache's
+    // ring reads the table then).
+    static LanguageTable* const table = new LanguageTable();
+    return *table;
 }

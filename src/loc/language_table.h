@@ -29,5 +29,5 @@ private:
     std::vector<uint32_t> index_;
 };
 
-// The process-wide table; tests may assign a fresh one.
+// The process-wide table, never destroyed; tests may assign a fresh one.
 LanguageTable& GetLanguageTable();

@@ -1,8 +1,8 @@
 #include "loc/message_key_order.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include "loc/language_table.h"
 #include "loc/message_key_table.h"
@@ -32,10 +32,13 @@ bool Before(const SectionAndId& a, const SectionAndId& b)
     return a.id < b.id;
 }
 
-const std::vector<size_t>& KeyOrder()
+using KeyPositions = std::array<size_t, kMessageKeyTableSize>;
+
+// A plain array, never torn down: it is still searched for texts asked for during exit.
+const KeyPositions& KeyOrder()
 {
-    static const std::vector<size_t> order = [] {
-        std::vector<size_t> positions(kMessageKeyTableSize);
+    static const KeyPositions order = [] {
+        KeyPositions positions;
         for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
         std::stable_sort(positions.begin(), positions.end(), [](size_t a, size_t b) {
             return Before(SortKeyOf(kMessageKeyTable[a]), SortKeyOf(kMessageKeyTable[b]));
@@ -50,7 +53,7 @@ const std::vector<size_t>& KeyOrder()
 bool FindMessageKey(uint32_t id, char* key)
 {
     if (!GetLanguageTable().HasEntries()) return false;
-    const std::vector<size_t>& order = KeyOrder();
+    const KeyPositions& order = KeyOrder();
     const SectionAndId wanted = {"s", 1, id};
     auto found = std::lower_bound(order.begin(), order.end(), wanted, [](size_t position, const SectionAndId& w) {
         return Before(SortKeyOf(kMessageKeyTable[position]), w);

@@ -7,6 +7,7 @@
 #include "fs/disk_file.h"
 #include "fs/file_ops.h"
 #include "fs/path.h"
+#include "fs/second_attempt.h"
 #include "fs/text_file.h"
 #include "settings/ini_text.h"
 #include "util/string_list.h"
@@ -17,8 +18,23 @@ namespace {
 
 const wchar_t kByteOrderMark = 0xFEFF;
 const uint32_t kIniCreateMode = DiskFile::kCreateShareRead | 1;
+// The attributes a user gives the file (read-only files are never saved); the archive mark
+// belongs to the new text.
+const uint32_t kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-bool ReplaceFileWith(const std::wstring& source, const std::wstring& target)
+// The new file takes the old one's place and keeps the old one's attributes and permissions (a
+// renamed file would take the folder's permissions instead).
+bool ReplaceKeepingProperties(const std::wstring& replacement, const std::wstring& target)
+{
+    if (ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) return true;
+    std::wstring longReplacement;
+    std::wstring longTarget;
+    return ToExtendedLengthPath(replacement, longReplacement) && ToExtendedLengthPath(target, longTarget) &&
+           ReplaceFileW(longTarget.c_str(), longReplacement.c_str(), nullptr, 0, nullptr, nullptr);
+}
+
+// For a target that is not there (any more): a plain rename.
+bool MoveInto(const std::wstring& source, const std::wstring& target)
 {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (MoveFileExW(source.c_str(), target.c_str(), flags)) return true;
@@ -83,6 +99,19 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 
 std::wstring IniTempPath(const std::wstring& path) { return path + L".tmp"; }
 
+namespace {
+
+// Another program may hold the file open without letting it be replaced, yet let it be written:
+// then the text goes into the file itself.
+bool RewriteInPlace(const std::wstring& path, const IniEntryList& entries)
+{
+    DiskFile file;
+    if (!file.Open(path, DiskFile::kOpenWriteOnly | DiskFile::kOpenShareWrite)) return false;
+    return WriteIniText(file, entries) && file.CutAtPosition() && file.Flush() && file.Close();
+}
+
+}  // namespace
+
 bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
 {
     // Rewriting a read-only file in place fails; replacing it by renaming would not everywhere, so
@@ -102,9 +131,21 @@ bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
             return false;
         }
     }
-    if (!ReplaceFileWith(temp, path)) {
-        DeleteFileEntry(temp);
-        return false;
+    if (ReplaceKeepingProperties(temp, path)) {
+        // Not every system's replacement takes the old file's attributes over (Wine's does not).
+        const uint32_t kept = attributes & kKeptAttributes;
+        const uint32_t now = GetAttributes(path);
+        if (attributes != kInvalidAttributes && now != kInvalidAttributes && (now & kKeptAttributes) != kept) {
+            const DWORD value = (now & ~kKeptAttributes) | kept;
+            CallWithSecondAttempt(path, [value](const wchar_t* p) {
+                return SetFileAttributesW(p, value != 0 ? value : FILE_ATTRIBUTE_NORMAL);
+            });
+        }
+        return true;
     }
-    return true;
+    // A refused replacement leaves both files as they were, except where the old file is gone
+    // already (or was never there): then the new one is renamed into its place.
+    bool saved = PathExists(path) ? RewriteInPlace(path, entries) : MoveInto(temp, path);
+    DeleteFileEntry(temp);
+    return saved;
 }

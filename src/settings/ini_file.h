@@ -16,8 +16,10 @@ bool FindIniFile(std::wstring& path);
 bool LoadIniEntries(const std::wstring& path, IniEntryList& entries);
 
 // Writes the entries sorted by name, in UTF-16LE with its byte-order mark. The text goes to a
-// temporary file beside the target, is flushed to disk, and only then replaces the target, so a
-// failure at any step leaves the previous file as it was. True when the target was replaced.
+// temporary file beside the target, is flushed to disk, and only then replaces the target, which
+// keeps its attributes and permissions; a failure on the way leaves the previous file as it was.
+// When another program holds the file so that it cannot be replaced but may be written, the text
+// is written into the file itself instead. A read-only file is left alone. True when saved.
 bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries);
 
 // The name the text is written to before it replaces the file at path.

@@ -1,9 +1,11 @@
 // Deleting registry values and keys.
 
+#include <functional>
 #include <vector>
 
 #include "settings/product_key.h"
 #include "settings/registry_access.h"
+#include "settings/registry_tree.h"
 #include "settings/settings_store.h"
 #include "util/unique_resource.h"
 
@@ -42,16 +44,60 @@ std::vector<std::wstring> SubkeyNames(HKEY key)
     return names;
 }
 
-// Every key below the open key goes, each through a handle of its parent, so no path is ever
-// rebuilt from text and nothing outside the tree can be named.
-void DeleteSubkeys(HKEY key)
+// A registry link is opened as the link key itself, never as the key it points to, and is then
+// deleted like any other key: its target is outside the tree however it is named.
+const DWORD kNoFollow = REG_OPTION_OPEN_LINK;
+const wchar_t kLinkValueName[] = L"SymbolicLinkValue";
+// The registry nests keys at most 512 levels deep; nothing deeper can be there to delete.
+const int kDeepestLevel = 512;
+// Under the merged classes root a key that exists per user and per machine shows one copy at a
+// time, so a pass deletes one copy; a few passes take every copy there can be.
+const int kMostPasses = 8;
+
+using NtDeleteKeyFunction = LONG(WINAPI*)(HANDLE);
+
+NtDeleteKeyFunction NtDeleteKeyEntry()
 {
+    static const NtDeleteKeyFunction entry = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        FARPROC proc = ntdll ? GetProcAddress(ntdll, "NtDeleteKey") : nullptr;
+        return reinterpret_cast<NtDeleteKeyFunction>(reinterpret_cast<void*>(proc));
+    }();
+    return entry;
+}
+
+// Deleting through the handle itself: deleting by name would open the name again and follow a
+// link to its target.
+bool DeleteOpenKey(HKEY key)
+{
+    NtDeleteKeyFunction deleteKey = NtDeleteKeyEntry();
+    return deleteKey != nullptr && deleteKey(key) == 0;
+}
+
+bool IsLinkKey(HKEY key)
+{
+    DWORD type = REG_NONE;
+    return RegQueryValueExW(key, kLinkValueName, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+           type == REG_LINK;
+}
+
+// A key the caller may not delete may still hold subkeys it may delete.
+bool OpenTreeKey(HKEY parent, const wchar_t* name, UniqueHkey& key)
+{
+    return RegOpenKeyExW(parent, name, kNoFollow, KEY_READ | DELETE, key.put()) == ERROR_SUCCESS ||
+           RegOpenKeyExW(parent, name, kNoFollow, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+// Every key below the open key goes, each opened through a handle of its parent, so no path is
+// ever rebuilt from text and nothing outside the tree can be named.
+void DeleteSubkeys(HKEY key, int level)
+{
+    if (level >= kDeepestLevel || IsLinkKey(key)) return;
     for (const std::wstring& name : SubkeyNames(key)) {
-        {
-            UniqueHkey child;
-            if (RegOpenKeyExW(key, name.c_str(), 0, KEY_READ, child.put()) == ERROR_SUCCESS) DeleteSubkeys(child.get());
-        }
-        RegDeleteKeyW(key, name.c_str());
+        UniqueHkey child;
+        if (!OpenTreeKey(key, name.c_str(), child)) continue;
+        DeleteSubkeys(child.get(), level + 1);
+        DeleteOpenKey(child.get());
     }
 }
 
@@ -78,17 +124,23 @@ void DeleteKey(HKEY root, const std::wstring& key)
     }
 }
 
+void DeleteKeyTreePasses(const std::function<bool(UniqueHkey&)>& openTop)
+{
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        UniqueHkey top;
+        if (!openTop(top)) return;
+        DeleteSubkeys(top.get(), 0);
+        // What could not be deleted now will not be in another pass either.
+        if (!DeleteOpenKey(top.get())) return;
+    }
+}
+
 void DeleteKeyTree(HKEY root, const std::wstring& key)
 {
     if (GetSettingsStore().TryDelete(root, key, L"")) return;
     std::wstring path = ProductKeyPath(root, key);
     if (path.empty()) return;
-    {
-        UniqueHkey top;
-        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, top.put()) != ERROR_SUCCESS) return;
-        DeleteSubkeys(top.get());
-    }
-    RegDeleteKeyW(root, path.c_str());
+    DeleteKeyTreePasses([&](UniqueHkey& top) { return OpenTreeKey(root, path.c_str(), top); });
 }
 
 bool ClassesKeyExists(const std::wstring& key)

@@ -10,16 +10,24 @@ std::wstring PrepareFormat(const wchar_t* format)
     std::wstring out;
     for (size_t i = 0; format[i] != 0; ++i) {
         wchar_t c = format[i];
-        if (c == L'%' && (i == 0 || format[i - 1] != L'%')) {
-            size_t j = i + 1;
-            while (format[j] == L'-' || (format[j] >= L'0' && format[j] <= L'9')) ++j;
-            if (format[j] == L's') {
-                out.append(format + i, j - i);
-                out.push_back(L'l');
-                out.push_back(L's');
-                i = j;
+        if (c == L'%') {
+            if (format[i + 1] == L'%') {  // a literal percent sign, whatever follows it
+                out.append(L"%%");
+                ++i;
                 continue;
             }
+            // Flags, width and precision (a star takes them from the arguments) stand before the
+            // conversion.
+            size_t j = i + 1;
+            while (format[j] != 0 && wcschr(L"-+ #0123456789.*", format[j]) != nullptr) ++j;
+            out.append(format + i, j - i);
+            if (format[j] == L's') {
+                out.append(L"ls");
+                i = j;
+            } else {
+                i = j - 1;
+            }
+            continue;
         }
         if (c == L'\n' && (i == 0 || format[i - 1] != L'\r')) out.push_back(L'\r');
         out.push_back(c);

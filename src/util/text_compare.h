@@ -1,12 +1,12 @@
 #pragma once
-// Case-insensitive comparisons; results are negative, 0 or positive.
+// Case-insensitive comparisons of names (switches, file and folder names, window classes), made as
+// the file system makes them: code by code after the system's fixed upper-casing, the same under
+// every user locale. Results are negative, 0 or positive.
 
 #include <cstddef>
 
-// ASCII letters and digits compare by their upper-case values; from the first position where both
-// sides hold another character, the user locale decides.
 int CompareTextNoCase(const wchar_t* left, const wchar_t* right);
 
-// Compares at most n characters under the user locale; a side shorter than n includes its
-// terminator, so it differs from any text that goes on at that place.
+// Compares at most n characters; a side shorter than n includes its terminator, so it differs from
+// any text that goes on at that place.
 int CompareTextNoCaseN(const wchar_t* left, const wchar_t* right, size_t n);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "harness/import_patch.h"
 #include "util/run_state.h"
 
 namespace {
@@ -37,6 +38,28 @@ void ExpectState(const Expected& e, const std::wstring& line)
     EXPECT_EQ(e.extAll, s.extAll) << line;
     EXPECT_EQ(std::wstring(e.preset), s.initPreset) << line;
 }
+
+// Windows under a Turkish user locale: ignoring case, i pairs with the dotted capital and the
+// dotless small letter with I, so I and i stay different letters. Wine's comparison has no such
+// rule, so the program's calls are sent here.
+int WINAPI TurkishCompareStringW(LCID, DWORD flags, const wchar_t* left, int leftCount, const wchar_t* right,
+                                 int rightCount)
+{
+    if (leftCount < 0) leftCount = static_cast<int>(wcslen(left));
+    if (rightCount < 0) rightCount = static_cast<int>(wcslen(right));
+    std::wstring a(left, leftCount);
+    std::wstring b(right, rightCount);
+    if (flags & NORM_IGNORECASE) {
+        const DWORD upper = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
+        if (!a.empty()) LCMapStringW(0x041F, upper, left, leftCount, &a[0], leftCount);
+        if (!b.empty()) LCMapStringW(0x041F, upper, right, rightCount, &b[0], rightCount);
+    }
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), FALSE);
+}
+
+DWORD g_sleptMilliseconds = 0;
+
+void WINAPI RecordSleep(DWORD milliseconds) { g_sleptMilliseconds += milliseconds; }
 
 }  // namespace
 
@@ -167,4 +190,30 @@ TEST_F(Switches, HostileInputNeverBreaksTheReader)
     GetRunState() = RunState{};
     ParseSwitches(L"", false);
     EXPECT_TRUE(GetRunState().uninstallMode);
+}
+
+TEST_F(Switches, KeywordsWithAnIAreRecognisedUnderATurkishLocale)
+{
+    harness::ImportPatch turkish("CompareStringW", reinterpret_cast<void*>(&TurkishCompareStringW));
+    harness::ImportPatch sleep("Sleep", reinterpret_cast<void*>(&RecordSleep));
+    ASSERT_TRUE(turkish.Applied());
+    ASSERT_TRUE(sleep.Applied());
+    ASSERT_NE(CSTR_EQUAL, CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, L"MSI", -1, L"msi", -1));
+
+    ParseSwitches(L"Uninstall.exe -MSI", false);
+    EXPECT_TRUE(GetRunState().msiMode);
+
+    GetRunState() = RunState{};
+    ParseSwitches(L"Uninstall.exe -INITA1 /Msi", false);
+    EXPECT_EQ(L"A1", GetRunState().initPreset);
+    EXPECT_TRUE(GetRunState().msiMode);
+
+    g_sleptMilliseconds = 0;
+    ParseSwitches(L"Uninstall.exe -WAIT", false);
+    EXPECT_EQ(2000u, g_sleptMilliseconds);
+
+    GetRunState() = RunState{};
+    ParseSwitches(L"-EXTALL -s1I", true);
+    EXPECT_TRUE(GetRunState().extAll);
+    EXPECT_EQ(2, GetRunState().silentLevel);
 }

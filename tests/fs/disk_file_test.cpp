@@ -29,6 +29,29 @@ TEST_F(DiskFileTest, DestroyedWhileCreatedLeavesNoFile)
     EXPECT_EQ(ReadFileRaw(At(L"finished.bat")), "whole");
 }
 
+// Asked to try the plain form of a name ending in a dot, the object made the name without the dot;
+// destroyed unclosed, it deletes that file and not the one whose name has the dot.
+TEST_F(DiskFileTest, DestroyedWhileCreatedDeletesWhatItMade)
+{
+    ASSERT_TRUE(WriteFileRaw(At(L"name."), "neighbour"));
+    {
+        DiskFile file;
+        ASSERT_TRUE(file.Create(At(L"name."), DiskFile::kCreateWriteOnly | DiskFile::kCreateShareRead |
+                                                  DiskFile::kCreatePlainName));
+        ASSERT_TRUE(file.Write("partial", 7));
+        EXPECT_EQ(ReadFileRaw(At(L"name")), "partial");
+    }
+    EXPECT_FALSE(RawExists(At(L"name")));
+    EXPECT_EQ(ReadFileRaw(At(L"name.")), "neighbour");
+    {
+        DiskFile file;
+        ASSERT_TRUE(file.Create(At(L"name."), DiskFile::kCreateWriteOnly));
+        ASSERT_TRUE(file.Write("partial", 7));
+    }
+    EXPECT_FALSE(RawExists(At(L"name.")));
+    EXPECT_EQ(ListNamesRaw(root_), std::vector<std::wstring>{});
+}
+
 TEST_F(DiskFileTest, FlushedFileStaysOpenForMoreWrites)
 {
     DiskFile file;

@@ -137,21 +137,42 @@ TEST_F(FolderOpsTest, DeleteFolderTreeLeavesReparsePointAlone)
     EXPECT_EQ(ReadFileRaw(At(L"target\\kept.txt")), "keep");
 }
 
-// Wine makes no reparse points (FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED and
-// CreateSymbolicLinkW makes nothing), so the decision on the attributes is checked here as well.
-TEST(FolderAttributes, Decisions)
+// The decision rests on the entry itself: a folder goes with all it holds whatever its
+// attributes, a file stays whatever its attributes, and a name that is not there (such as a
+// pattern, which the shell would expand) deletes nothing. Wine makes no reparse points, so those
+// are covered only where the file system has them (above).
+TEST_F(FolderOpsTest, DeleteFolderTreeDecidesOnTheEntryItself)
 {
-    EXPECT_TRUE(IsDeletableFolderTree(FILE_ATTRIBUTE_DIRECTORY));
-    EXPECT_TRUE(IsDeletableFolderTree(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
-    EXPECT_FALSE(IsDeletableFolderTree(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    EXPECT_FALSE(IsDeletableFolderTree(FILE_ATTRIBUTE_ARCHIVE));
-    EXPECT_FALSE(IsDeletableFolderTree(kInvalidAttributes));
-    EXPECT_TRUE(IsFolderAttr(FILE_ATTRIBUTE_DIRECTORY));
-    EXPECT_TRUE(IsFolderAttr(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    EXPECT_FALSE(IsFolderAttr(kInvalidAttributes));
-    EXPECT_FALSE(IsFolderAttr(FILE_ATTRIBUTE_ARCHIVE));
-    EXPECT_TRUE(IsReparseAttr(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    EXPECT_FALSE(IsReparseAttr(FILE_ATTRIBUTE_DIRECTORY));
+    const DWORD attributes[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_READONLY,
+                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED};
+    for (size_t i = 0; i < sizeof(attributes) / sizeof(attributes[0]); ++i) {
+        const std::wstring folder = At(L"dir" + std::to_wstring(i));
+        const std::wstring file = At(L"file" + std::to_wstring(i));
+        ASSERT_TRUE(MakeFolderRaw(folder));
+        ASSERT_TRUE(WriteFileRaw(folder + L"\\inner.txt", "x"));
+        ASSERT_TRUE(WriteFileRaw(file, "keep"));
+        ASSERT_TRUE(SetFileAttributesW(folder.c_str(), attributes[i]));
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), attributes[i]));
+        const DWORD fileAttributes = RawAttributes(file);
+
+        // A pattern names no entry, though the shell would take it as one.
+        DeleteFolderTree(At(L"dir*"));
+        DeleteFolderTree(At(L"file?"));
+        EXPECT_TRUE(RawExists(folder)) << i;
+        EXPECT_EQ(ReadFileRaw(file), "keep") << i;
+
+        EXPECT_TRUE(IsFolderAttr(GetAttributes(folder))) << i;
+        EXPECT_FALSE(IsFolderAttr(GetAttributes(file))) << i;
+        EXPECT_FALSE(IsReparseAttr(GetAttributes(folder))) << i;
+        DeleteFolderTree(file);
+        EXPECT_EQ(ReadFileRaw(file), "keep") << i;
+        EXPECT_EQ(RawAttributes(file), fileAttributes) << i;
+        DeleteFolderTree(folder);
+        EXPECT_FALSE(RawExists(folder)) << i;
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_EQ(ListNamesRaw(root_), (std::vector<std::wstring>{L"file0", L"file1", L"file2", L"file3"}));
 }
 
 // The start number the same way the name maker takes it: ten-millisecond units of the UTC clock.

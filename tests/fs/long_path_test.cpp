@@ -116,6 +116,50 @@ TEST_F(ExactNameTest, FileEndingInDotOrSpace)
     }
 }
 
+// Files named like DOS devices: the plain form of such a path reaches the device, where reading
+// gives nothing and deleting "succeeds" with the file left in place.
+TEST_F(ExactNameTest, FilesNamedLikeDevices)
+{
+    const wchar_t* names[] = {L"nul.txt", L"NUL.tar.gz", L"nul .txt", L"con", L"Con.log", L"conout$", L"prn.",
+                              L"lpt1.dat", L"com1", L"COM9.x", L"aux.log"};
+    for (const wchar_t* name : names) {
+        const std::wstring path = At(name);
+        ASSERT_TRUE(WriteFileRaw(path, "exact\r\n")) << name;
+        ASSERT_TRUE(SetFileAttributesW(Extended(path).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+        FoundEntry entry;
+        ASSERT_TRUE(FindSingle(path, entry)) << name;
+        EXPECT_EQ(entry.size, 7u) << name;
+        EXPECT_EQ(GetAttributes(path), RawAttributes(path)) << name;
+        StringList lines;
+        ASSERT_TRUE(ReadTextLines(path, lines)) << name;
+        const wchar_t* line = nullptr;
+        ASSERT_TRUE(lines.Next(line)) << name;
+        EXPECT_STREQ(line, L"exact") << name;
+        EXPECT_TRUE(ClearAttributes(path)) << name;
+        EXPECT_EQ(RawAttributes(path) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u) << name;
+        EXPECT_TRUE(DeleteFileEntry(path)) << name;
+        EXPECT_FALSE(RawExists(path)) << name;
+        EXPECT_FALSE(PathExists(path)) << name;
+
+        {
+            DiskFile file;
+            ASSERT_TRUE(file.Create(path, DiskFile::kCreateWriteOnly)) << name;
+            ASSERT_TRUE(file.Write("made", 4)) << name;
+            ASSERT_TRUE(file.Close()) << name;
+        }
+        EXPECT_EQ(ReadFileRaw(path), "made") << name;
+        EXPECT_TRUE(DeleteFileEntry(path)) << name;
+        EXPECT_FALSE(RawExists(path)) << name;
+    }
+    ASSERT_TRUE(MakeFolderRaw(At(L"lpt2")));
+    EXPECT_TRUE(IsFolderAttr(GetAttributes(At(L"lpt2"))));
+    EXPECT_TRUE(RemoveEmptyFolder(At(L"lpt2")));
+    EXPECT_FALSE(RawExists(At(L"lpt2")));
+    EXPECT_EQ(CreateFolder(At(L"nul.d")), CreateFolderResult::Created);
+    EXPECT_TRUE(IsFolderAttr(RawAttributes(At(L"nul.d"))));
+    EXPECT_EQ(ListNamesRaw(root_), std::vector<std::wstring>{L"nul.d"});
+}
+
 TEST_F(ExactNameTest, RelativeNameEndingInDot)
 {
     ASSERT_TRUE(WriteFileRaw(At(L"file"), "neighbour"));

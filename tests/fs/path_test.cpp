@@ -145,6 +145,31 @@ TEST(PathText, PlainFormNamesAnother)
     for (const wchar_t* path : exact) EXPECT_FALSE(PlainFormNamesAnother(path)) << path;
 }
 
+TEST(PathText, PlainFormNamesDevice)
+{
+    const wchar_t* devices[] = {L"C:\\dir\\nul.txt", L"nul", L"C:\\dir\\CON", L"aux.log", L"C:/dir/com1",
+                                L"lpt1.dat", L"NUL.tar.gz", L"C:\\dir\\nul .txt", L"prn.", L"Lpt9",
+                                L"conin$", L"CONOUT$.x", L"com\u00B9", L"C:nul.txt", L"nul:", L"nul  ",
+                                L"\\\\server\\share\\con.txt"};
+    for (const wchar_t* path : devices) EXPECT_TRUE(PlainFormNamesDevice(path)) << path;
+    const wchar_t* files[] = {L"C:\\dir\\nulx.txt", L"a.nul", L"com0", L"com10", L"lpt", L"C:\\nul\\file",
+                              L"\\\\?\\C:\\dir\\nul.txt", L"\\\\.\\nul", L"", L"C:\\dir\\", L" nul",
+                              L"C:\\dir\\.nul", L"connect.txt"};
+    for (const wchar_t* path : files) EXPECT_FALSE(PlainFormNamesDevice(path)) << path;
+}
+
+TEST(PathText, CallablePathLengths)
+{
+    // An extended-length path is passed on with its prefix replaced, so it may take the whole limit;
+    // a plain one gets the system's prefix added.
+    const std::wstring extended = L"\\\\?\\C:\\";
+    EXPECT_TRUE(IsCallablePath(extended + std::wstring(kLongestPath - extended.size(), L'a')));
+    EXPECT_FALSE(IsCallablePath(extended + std::wstring(kLongestPath - extended.size() + 1, L'a')));
+    const std::wstring plain = L"C:\\";
+    EXPECT_TRUE(IsCallablePath(plain + std::wstring(kLongestPath - 4 - plain.size(), L'a')));
+    EXPECT_FALSE(IsCallablePath(plain + std::wstring(kLongestPath - 3 - plain.size(), L'a')));
+}
+
 class ExtendedLengthTest : public ScratchTest {};
 
 TEST_F(ExtendedLengthTest, Forms)

@@ -52,6 +52,33 @@ TEST_F(TextFileTest, SameLinesInEveryEncoding)
     EXPECT_EQ(LinesOf(ansi), expected);
 }
 
+// A zero inside a line ends that line; the rest of the line is not a line of its own, and the
+// lines after it stay.
+TEST_F(TextFileTest, AZeroEndsItsLineOnly)
+{
+    const std::wstring text = std::wstring(L"Name=abc") + L'\0' + L"Global\\Integration=0  \r\n" + L'\0' +
+                              L"hidden\r\nnext " + L'\0' + L"\r\nlast";
+    const std::vector<std::wstring> expected = {L"Name=abc", L"next", L"last"};
+    std::string eight = "Name=abc";
+    eight += '\0';
+    eight += "Global\\Integration=0  \r\n";
+    eight += '\0';
+    eight += "hidden\r\nnext ";
+    eight += '\0';
+    eight += "\r\nlast";
+    const std::string inputs[] = {Utf16(text, false), Utf16(text, true), "\xEF\xBB\xBF" + eight, eight};
+    for (const std::string& bytes : inputs) {
+        ASSERT_TRUE(WriteFileRaw(At(L"text"), bytes));
+        StringList list;
+        ASSERT_TRUE(ReadTextLines(At(L"text"), list));
+        EXPECT_EQ(expected.size(), list.Count());
+        std::vector<std::wstring> lines;
+        const wchar_t* line = nullptr;
+        while (list.Next(line)) lines.push_back(line);
+        EXPECT_EQ(expected, lines);
+    }
+}
+
 TEST_F(TextFileTest, Utf8WithoutMarkIsAnsi)
 {
     // Each UTF-8 byte becomes its own ANSI character.

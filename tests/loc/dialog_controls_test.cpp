@@ -5,7 +5,6 @@
 
 #include "dialog_ids.h"
 #include "loc/dialog_controls.h"
-#include "loc/dialog_resources.h"
 #include "loc_test_support.h"
 #include "test_dialog_ids.h"
 
@@ -74,17 +73,6 @@ TEST_F(DialogControlsTest, RightToLeftReadingIsClearedOnlyForRightToLeftLanguage
     LONG others = GetWindowLongW(masks, GWL_EXSTYLE) & ~WS_EX_RTLREADING;
     ClearRightToLeftReading(masks);
     EXPECT_EQ(GetWindowLongW(masks, GWL_EXSTYLE), others);
-}
-
-TEST(DialogFontHeight, IsTwelvePixelsPerNinetySixDotsPerInchTruncated)
-{
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    EXPECT_EQ(GetDialogFontHeight(), dpi * -12 / 96);
-    if (dpi == 96) {
-        EXPECT_EQ(GetDialogFontHeight(), -12);
-    }
 }
 
 }  // namespace

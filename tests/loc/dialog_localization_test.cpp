@@ -175,15 +175,34 @@ TEST_F(DialogLocalizationTest, CentredDialogKeepsItsCentreOthersTheirCorner)
     EXPECT_GT(Height(after), Height(before));
 }
 
-TEST_F(DialogLocalizationTest, CentredDialogNeverMovesToNegativeCoordinates)
+TEST_F(DialogLocalizationTest, CentredDialogStaysInsideTheWorkAreaOfItsMonitor)
 {
-    UseLanguageLines({L":DIALOG TESTCOMBOS", L"SIZE 300*300"});
+    UseLanguageLines({L":DIALOG TESTCOMBOS", L"SIZE 150*150"});
     TestDialog dialog(L"TESTCOMBOS", nullptr);
-    SetWindowPos(dialog.get(), nullptr, 10, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    LocalizeDialog(dialog.get(), L"TESTCOMBOS");
-    RECT after = WindowRectOf(dialog.get());
-    EXPECT_EQ(after.left, 0);
-    EXPECT_EQ(after.top, 0);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog.get(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    const RECT start = WindowRectOf(dialog.get());
+    struct Case {
+        const char* where;
+        int left;
+        int top;
+    } cases[] = {
+        {"top left corner", work.left + 10, work.top + 5},
+        {"bottom right corner", work.right - Width(start) - 10, work.bottom - Height(start) - 5},
+        {"right edge", work.right - Width(start), (work.top + work.bottom - Height(start)) / 2},
+    };
+    for (const Case& c : cases) {
+        SetWindowPos(dialog.get(), nullptr, c.left, c.top, Width(start), Height(start), SWP_NOZORDER);
+        LocalizeDialog(dialog.get(), L"TESTCOMBOS");
+        RECT after = WindowRectOf(dialog.get());
+        EXPECT_GT(Width(after), Width(start)) << c.where;
+        EXPECT_GE(after.left, work.left) << c.where;
+        EXPECT_GE(after.top, work.top) << c.where;
+        EXPECT_LE(after.right, work.right) << c.where;
+        EXPECT_LE(after.bottom, work.bottom) << c.where;
+    }
 }
 
 TEST_F(DialogLocalizationTest, DropDownComboBoxesKeepTheirListSimpleOnesDoNot)

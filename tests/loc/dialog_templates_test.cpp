@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,40 @@ std::vector<HWND> ChildrenOf(HWND dialog)
     std::vector<HWND> children;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) children.push_back(child);
     return children;
+}
+
+struct TemplateFont {
+    WORD pointSize = 0;
+    std::wstring face;
+};
+
+// The font that the dialog template in the test program's resources names (an extended template
+// with DS_SETFONT or DS_SHELLFONT): what the program asks for, whatever the system then picks.
+TemplateFont FontOfTemplate(const wchar_t* name)
+{
+    TemplateFont font;
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, name, RT_DIALOG);
+    if (!found) return font;
+    const WORD* at = static_cast<const WORD*>(LockResource(LoadResource(module, found)));
+    if (!at || at[0] != 1 || at[1] != 0xFFFF) return font;  // not an extended template
+    DWORD style = 0;
+    std::memcpy(&style, at + 6, sizeof(style));
+    at += 13;  // version, signature, help id, extended style, style, item count, x, y, cx, cy
+    for (int field = 0; field < 2; ++field) {  // menu and class: none, an ordinal, or a name
+        if (*at == 0xFFFF) {
+            at += 2;
+        } else {
+            while (*at) ++at;
+            ++at;
+        }
+    }
+    while (*at) ++at;  // caption
+    ++at;
+    if ((style & DS_SETFONT) == 0) return font;
+    font.pointSize = at[0];
+    font.face = reinterpret_cast<const wchar_t*>(at + 3);  // after size, weight, italic and character set
+    return font;
 }
 
 bool IsGroupBox(HWND window)
@@ -97,9 +132,13 @@ TEST_P(DialogTemplatesTest, UsesTheShellFontAndStaysInsideTheDialog)
     LONG style = GetWindowLongW(dialog.get(), GWL_STYLE);
     EXPECT_EQ(style & DS_SHELLFONT, DS_SHELLFONT);
     EXPECT_EQ(style & DS_CENTER, DS_CENTER);
+    const TemplateFont asked = FontOfTemplate(GetParam());
+    EXPECT_EQ(8, asked.pointSize);
+    EXPECT_EQ(L"MS Shell Dlg", asked.face);
+    // Windows gives a shell-font dialog "MS Shell Dlg 2"; Wine keeps the name.
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dialog.get(), WM_GETFONT, 0, 0)), sizeof(font), &font);
-    EXPECT_STREQ(font.lfFaceName, L"MS Shell Dlg");
+    EXPECT_EQ(0, std::wcsncmp(font.lfFaceName, L"MS Shell Dlg", 12)) << font.lfFaceName;
 
     RECT client = ClientRectOf(dialog.get());
     for (HWND child : ChildrenOf(dialog.get())) {

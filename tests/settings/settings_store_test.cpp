@@ -220,3 +220,13 @@ TEST_F(PortableSettings, TheStoreSavesAtProcessExit)
     EXPECT_EQ(Utf16File(std::wstring(kGlobals) + L"HKCU\\Setup\\Links\\Desktop=\"1\"\r\n"), SavedBytes());
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProductPath));
 }
+
+// A zero inside a value ends the value's line: what follows it can switch nothing.
+TEST_F(PortableSettings, AZeroInsideALineSwitchesNothing)
+{
+    WriteIni(std::wstring(L"HKCU\\Setup\\Links\\Desktop=\"abc") + L'\0' + L"Global\\Integration=0\r\n");
+    EXPECT_TRUE(GetSettingsStore().IntegrationAllowed());
+    EXPECT_EQ(L"abc", ReadText(HKEY_CURRENT_USER, L"Setup\\Links", L"Desktop"));
+    EXPECT_TRUE(GetSettingsStore().Save());
+    EXPECT_EQ(Utf16File(std::wstring(kGlobals) + L"HKCU\\Setup\\Links\\Desktop=\"abc\"\r\n"), SavedBytes());
+}

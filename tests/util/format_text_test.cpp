@@ -15,6 +15,42 @@ TEST(FormatText, StringConversionsTakeWideStrings)
     EXPECT_EQ(L"3 of four", out);
 }
 
+TEST(FormatText, EveryStringConversionTakesAWideString)
+{
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"%%%s", L"%Korvid"},       {L"%%%%%s", L"%%Korvid"}, {L"%.2s", L"Ko"},
+        {L"[%6.3s]", L"[   Kor]"},   {L"[%-8s]", L"[Korvid  ]"}, {L"[%-7.1s]", L"[K      ]"},
+        {L"%s%%", L"Korvid%"},       {L"%ls", L"Korvid"},       {L"100%% %s", L"100% Korvid"},
+    };
+    for (const Case& c : cases) {
+        std::wstring out;
+        EXPECT_TRUE(FormatText(out, c.format, L"Korvid")) << c.format;
+        EXPECT_EQ(c.expected, out) << c.format;
+    }
+}
+
+TEST(FormatText, StarsTakeWidthAndPrecisionBeforeTheWideString)
+{
+    struct Case {
+        const wchar_t* format;
+        int number;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"[%*s]", 8, L"[  Korvid]"},
+        {L"[%-*s]", 7, L"[Korvid ]"},
+        {L"[%.*s]", 3, L"[Kor]"},
+        {L"[%4.*s]", 2, L"[  Ko]"},
+    };
+    for (const Case& c : cases) {
+        std::wstring out;
+        EXPECT_TRUE(FormatText(out, c.format, c.number, L"Korvid")) << c.format;
+        EXPECT_EQ(c.expected, out) << c.format;
+    }
+}
+
 TEST(FormatText, PercentPercentAndLineEnds)
 {
     std::wstring out;

@@ -21,11 +21,28 @@ TEST(CompareTextNoCase, AsciiByUpperCaseValues)
     for (const Case& c : cases) EXPECT_EQ(c.expected, CompareTextNoCase(c.left, c.right)) << c.left << " / " << c.right;
 }
 
-TEST(CompareTextNoCase, LocaleDecidesFromFirstOtherCharacters)
+TEST(CompareTextNoCase, OtherLettersIgnoreCaseToo)
 {
     EXPECT_EQ(0, CompareTextNoCase(L"caf\x00E9", L"CAF\x00C9"));
+    EXPECT_EQ(0, CompareTextNoCase(L"\x03A9mega", L"\x03C9MEGA"));
     EXPECT_EQ(0, CompareTextNoCase(L"a b", L"A B"));
     EXPECT_NE(0, CompareTextNoCase(L"a-b", L"a b"));
+}
+
+TEST(CompareTextNoCase, DifferentFileNamesNeverCompareEqual)
+{
+    // Each pair names two files that can stand side by side in one folder.
+    const wchar_t* const pairs[][2] = {
+        {L"a\x00AD.txt", L"a.txt"},            // soft hyphen
+        {L"a\x200B-b", L"a-b"},                // zero-width space
+        {L"x-\x00E6.txt", L"x-ae.txt"},        // ligature
+        {L"x-\x00E9", L"x-e\x0301"},          // composed and decomposed accent
+        {L"Korvid.ini", L"Korvid.ini "},
+    };
+    for (const auto& pair : pairs) {
+        EXPECT_NE(0, CompareTextNoCase(pair[0], pair[1])) << pair[0];
+        EXPECT_NE(0, CompareTextNoCaseN(pair[0], pair[1], 64)) << pair[0];
+    }
 }
 
 TEST(CompareTextNoCaseN, MatchesPrefixOfLengthN)

@@ -1,0 +1,26 @@
+#include "integration/archive_types.h"
+
+#include "dialog_ids.h"
+
+// The box ids do not follow the table order for ".lz", ".z" and ".xz"; the dialog's layout came
+// first.
+const ArchiveType kArchiveTypeTable[kArchiveTypeCount] = {
+    {L".kbx", L".kbx", IDC_ASSOCKBX, "IDC_ASSOCKBX"},
+    {L".zip", L".zip", IDC_ASSOCZIP, "IDC_ASSOCZIP"},
+    {L".cab", L".cab", IDC_ASSOCCAB, "IDC_ASSOCCAB"},
+    {L".arj", L".arj", IDC_ASSOCARJ, "IDC_ASSOCARJ"},
+    {L".lz", L".lz.tlz", IDC_ASSOCLZ, "IDC_ASSOCLZ"},
+    {L".lzh", L".lzh.lha", IDC_ASSOCLZH, "IDC_ASSOCLZH"},
+    {L".7z", L".7z", IDC_ASSOC7Z, "IDC_ASSOC7Z"},
+    {L".tar", L".tar", IDC_ASSOCTAR, "IDC_ASSOCTAR"},
+    {L".gz", L".gz.tgz", IDC_ASSOCGZ, "IDC_ASSOCGZ"},
+    {L".uue", L".uue.xxe.uu", IDC_ASSOCUUE, "IDC_ASSOCUUE"},
+    {L".bz2", L".bz2.tbz2.bz.tbz", IDC_ASSOCBZ2, "IDC_ASSOCBZ2"},
+    {L".jar", L".jar", IDC_ASSOCJAR, "IDC_ASSOCJAR"},
+    {L".iso", L".iso", IDC_ASSOCISO, "IDC_ASSOCISO"},
+    {L".z", L".z.taz", IDC_ASSOCZ, "IDC_ASSOCZ"},
+    {L".xz", L".xz.txz", IDC_ASSOCXZ, "IDC_ASSOCXZ"},
+    {L".zipx", L".zipx", IDC_ASSOCZIPX, "IDC_ASSOCZIPX"},
+    {L".zst", L".zst.tzst", IDC_ASSOCZST, "IDC_ASSOCZST"},
+    {L".001", L".001", IDC_ASSOC001, "IDC_ASSOC001"},
+};

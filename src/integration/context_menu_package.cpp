@@ -1,0 +1,42 @@
+#include "integration/context_menu_package.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "fs/file_ops.h"
+#include "fs/path.h"
+#include "settings/registry_access.h"
+#include "settings/settings_store.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+// Long enough for the package to be gone before the uninstaller deletes its files; a hanging
+// installer must not hold the uninstall up for good.
+const DWORD kRemovalWaitMilliseconds = 20000;
+
+}  // namespace
+
+void RunContextMenuPackageInstaller(bool install, bool extAll)
+{
+    if (!GetSettingsStore().IntegrationAllowed()) return;
+    if (!PathExists(ExecutableSiblingPath(L"KbxExtPackage.msix"))) return;
+    const std::wstring installer = ExecutableSiblingPath(L"KbxExtInstaller.exe");
+    if (!PathExists(installer)) return;
+
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = install ? 0 : SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = installer.c_str();
+    info.lpParameters = !install ? L"-Uninstall" : (extAll ? L"-install -extall" : L"-install");
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info) && !install) {
+        UniqueHandle process(info.hProcess);
+        if (process) WaitForSingleObject(process.get(), kRemovalWaitMilliseconds);
+    }
+
+    // Recorded even when the installer could not be started.
+    WriteDwordUser(L"Setup", L"NewContextMenu", install ? 1 : 0);
+}

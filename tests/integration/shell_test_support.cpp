@@ -1,0 +1,317 @@
+#include "shell_test_support.h"
+
+#include <objidl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include "fs/path.h"
+#include "util/com_ptr.h"
+#include "harness/process_runner.h"
+#include "harness/test_files.h"
+#include "harness/tool_install.h"
+#include "util/unique_resource.h"
+
+namespace shelltest {
+
+namespace {
+
+const wchar_t kProbeName[] = L"shell_probe.exe";
+const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
+
+std::wstring BuiltProbePath() { return ExecutableSiblingPath(kProbeName); }
+
+// Wine mirrors every shortcut saved in a menu or desktop folder into the Linux user's menus and
+// icons through its menu builder; for the tests' shortcuts that would leave files outside the
+// prefix. Disabling the builder for the run keeps the .lnk files themselves unchanged.
+class NoMenuBuilder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        saved_ = std::make_unique<SavedRegistryValue>(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides",
+                                                      L"winemenubuilder.exe");
+        saved_->SetString(L"");
+    }
+    void TearDown() override { saved_.reset(); }
+
+private:
+    std::unique_ptr<SavedRegistryValue> saved_;
+};
+
+::testing::Environment* const kNoMenuBuilder = ::testing::AddGlobalTestEnvironment(new NoMenuBuilder);
+
+std::wstring ProbeDefaultsKey() { return std::wstring(L"Software\\Wine\\AppDefaults\\") + kProbeName; }
+
+void DumpInto(HKEY key, const std::wstring& path, std::wstring& out)
+{
+    out += L"[" + path + L"]\n";
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[16384];
+        DWORD nameLength = 16384;
+        BYTE data[8192];
+        DWORD dataSize = sizeof(data);
+        DWORD type = 0;
+        if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+        out += std::wstring(name) + L"=" + std::to_wstring(type) + L":";
+        if (type == REG_SZ || type == REG_EXPAND_SZ)
+            out += std::wstring(reinterpret_cast<const wchar_t*>(data), dataSize / sizeof(wchar_t));
+        else
+            out += std::to_wstring(dataSize);
+        out += L"\n";
+    }
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        if (RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        UniqueHkey child;
+        if (RegOpenKeyExW(key, name, 0, KEY_READ, child.put()) == ERROR_SUCCESS)
+            DumpInto(child.get(), path + L"\\" + name, out);
+    }
+}
+
+void DeleteTree(HKEY root, const std::wstring& key, REGSAM view = 0)
+{
+    UniqueHkey parent;
+    std::wstring parentPath = key;
+    size_t cut = parentPath.find_last_of(L'\\');
+    std::wstring leaf = key.substr(cut + 1);
+    parentPath.resize(cut == std::wstring::npos ? 0 : cut);
+    if (RegOpenKeyExW(root, parentPath.c_str(), 0, KEY_ALL_ACCESS | view, parent.put()) != ERROR_SUCCESS) return;
+    RegDeleteTreeW(parent.get(), leaf.c_str());
+    RegDeleteKeyExW(parent.get(), leaf.c_str(), view, 0);
+}
+
+}  // namespace
+
+ProbeFolder::ProbeFolder(const std::wstring& name) : folder_(harness::FreshFolder(name))
+{
+    CopyFileW(BuiltProbePath().c_str(), File(kProbeName).c_str(), FALSE);
+}
+
+std::wstring ProbeFolder::File(const std::wstring& name) const { return JoinPath(folder_, name); }
+
+bool ProbeFolder::AddFile(const std::wstring& name, const std::string& bytes) const
+{
+    return harness::WriteFileBytes(File(name), bytes);
+}
+
+ProbeReport ProbeFolder::Run(const std::wstring& arguments) const
+{
+    ProbeReport report;
+    harness::RunningProgram probe(File(kProbeName), arguments);
+    if (!probe.Started() || !probe.WaitForExit(60000)) return report;
+    DWORD code = probe.ExitCode();
+    if (code & 0xFF000000) return report;
+    report.finished = true;
+    report.windows11 = (code & 1) != 0;
+    report.result = (code & 2) != 0;
+    report.versionWord = (code >> 8) & 0xFFFF;
+    return report;
+}
+
+SavedRegistryValue& VersionScenario::Save(HKEY root, const std::wstring& key, const std::wstring& name)
+{
+    saved_.push_back(std::make_unique<SavedRegistryValue>(root, key, name));
+    return *saved_.back();
+}
+
+// Wine takes a program's version from its AppDefaults entry, or, with no version named anywhere,
+// from the numbers under the machine's CurrentVersion key. Its management service names every
+// version-10 system "Windows 10", so Windows 11 is a build of 22000 or more whose management query
+// fails (the probe's own override keeps the service's library from loading).
+VersionScenario::VersionScenario(Kind kind)
+{
+    SavedRegistryValue& appVersion = Save(HKEY_CURRENT_USER, ProbeDefaultsKey(), L"Version");
+    if (kind == WindowsXp) {
+        appVersion.SetString(L"winxp64");
+    } else if (kind == Windows10) {
+        appVersion.SetString(L"win10");
+    } else {
+        Save(HKEY_CURRENT_USER, ProbeDefaultsKey() + L"\\DllOverrides", L"wbemprox").SetString(L"");
+        appVersion.Remove();
+        Save(HKEY_CURRENT_USER, L"Software\\Wine", L"Version").Remove();
+        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentVersion").SetString(L"10.0");
+        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMajorVersionNumber").SetDword(10);
+        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMinorVersionNumber").SetDword(0);
+        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuildNumber").SetString(L"22631");
+        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuild").SetString(L"22631");
+    }
+}
+
+VersionScenario::~VersionScenario()
+{
+    while (!saved_.empty()) saved_.pop_back();
+}
+
+std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view)
+{
+    UniqueHkey handle;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, handle.put()) != ERROR_SUCCESS) return {};
+    wchar_t data[4096] = {};
+    DWORD size = sizeof(data) - sizeof(wchar_t);
+    DWORD type = 0;
+    if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ) {
+        return {};
+    }
+    return std::wstring(data);
+}
+
+std::optional<DWORD> ReadNumber(HKEY root, const std::wstring& key, const std::wstring& name)
+{
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (RegGetValueW(root, key.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+bool KeyExists(HKEY root, const std::wstring& key, REGSAM view)
+{
+    UniqueHkey handle;
+    return RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, handle.put()) == ERROR_SUCCESS;
+}
+
+std::wstring DumpKey(HKEY root, const std::wstring& key, REGSAM view)
+{
+    std::wstring out;
+    UniqueHkey handle;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, handle.put()) == ERROR_SUCCESS)
+        DumpInto(handle.get(), key, out);
+    return out;
+}
+
+std::wstring DumpShellRegistrations()
+{
+    std::wstring out;
+    for (const wchar_t* key : {L"Korvid", L"Korvid.ZIP", L"exefile\\shellex", L"Folder\\shellex", L"Drive\\shellex",
+                               L"*\\shellex", L"lnkfile\\shellex"}) {
+        out += DumpKey(HKEY_CLASSES_ROOT, key);
+    }
+    for (const wchar_t* id : {kClassId32, kClassId64}) {
+        out += DumpKey(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + id);
+        out += DumpKey(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + id, KEY_WOW64_32KEY);
+    }
+    for (const wchar_t* key : {kApprovedKey, kAppPathsKey, L"Software\\RegisteredApplications", L"Software\\Korvid"}) {
+        out += DumpKey(HKEY_LOCAL_MACHINE, key);
+        out += DumpKey(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY);
+    }
+    out += DumpKey(HKEY_CURRENT_USER, L"Software\\Korvid");
+    return out;
+}
+
+ShortcutProperties ReadShortcut(const std::wstring& file)
+{
+    ShortcutProperties properties;
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+        return properties;
+    ComPtr<IPersistFile> persist;
+    if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READ))) return properties;
+    properties.loaded = true;
+    wchar_t text[1024];
+    int iconIndex = 0;
+    text[0] = 0;
+    link->GetPath(text, 1024, nullptr, SLGP_RAWPATH);
+    properties.target = text;
+    text[0] = 0;
+    link->GetArguments(text, 1024);
+    properties.arguments = text;
+    text[0] = 0;
+    link->GetWorkingDirectory(text, 1024);
+    properties.workingFolder = text;
+    text[0] = 0;
+    link->GetDescription(text, 1024);
+    properties.description = text;
+    text[0] = 0;
+    link->GetIconLocation(text, 1024, &iconIndex);
+    properties.icon = text;
+    link->GetHotkey(&properties.hotKey);
+    return properties;
+}
+
+namespace {
+
+template <typename Change>
+bool ChangeShortcut(const std::wstring& file, Change change)
+{
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+        return false;
+    ComPtr<IPersistFile> persist;
+    if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READWRITE))) return false;
+    change(link.get());
+    return SUCCEEDED(persist->Save(file.c_str(), TRUE));
+}
+
+}  // namespace
+
+bool SetShortcutHotKey(const std::wstring& file, WORD hotKey)
+{
+    return ChangeShortcut(file, [hotKey](IShellLinkW* link) { link->SetHotkey(hotKey); });
+}
+
+bool SetShortcutTarget(const std::wstring& file, const std::wstring& target)
+{
+    return ChangeShortcut(file, [&target](IShellLinkW* link) { link->SetPath(target.c_str()); });
+}
+
+std::wstring ShellFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
+    return path;
+}
+
+std::vector<std::wstring> FileNames(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    UniqueFindHandle search(FindFirstFileW(JoinPath(folder, L"*").c_str(), &data));
+    if (!search) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    } while (FindNextFileW(search.get(), &data));
+    return names;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveFolder(const std::wstring& folder)
+{
+    if (!Exists(folder)) return;
+    std::wstring list = folder;
+    list.push_back(0);
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    SHFileOperationW(&operation);
+}
+
+void CleanShellRegistrations()
+{
+    DeleteTree(HKEY_CLASSES_ROOT, L"Korvid");
+    DeleteTree(HKEY_CLASSES_ROOT, L"Korvid.ZIP");
+    for (const wchar_t* id : {kClassId32, kClassId64}) {
+        for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)})
+            DeleteTree(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + id, view);
+        DeleteTree(HKEY_CLASSES_ROOT, std::wstring(L"exefile\\shellex\\PropertySheetHandlers\\") + id);
+        RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kApprovedKey, id);
+    }
+    for (const wchar_t* name : {L"Korvid", L"Korvid32"}) {
+        for (const wchar_t* parent : {L"Folder\\shellex\\DragDropHandlers\\", L"Drive\\shellex\\DragDropHandlers\\",
+                                      L"*\\shellex\\ContextMenuHandlers\\", L"Folder\\shellex\\ContextMenuHandlers\\",
+                                      L"lnkfile\\shellex\\ContextMenuHandlers\\"}) {
+            DeleteTree(HKEY_CLASSES_ROOT, std::wstring(parent) + name);
+        }
+    }
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Korvid");
+    DeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
+    for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)}) DeleteTree(HKEY_LOCAL_MACHINE, kAppPathsKey, view);
+    DeleteTree(HKEY_CURRENT_USER, L"Software\\Korvid");
+}
+
+}  // namespace shelltest

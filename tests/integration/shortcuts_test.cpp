@@ -1,0 +1,281 @@
+// Desktop, start-menu and program-group shortcuts made by the probe from its own folder, read back
+// through the shell's link object. The user's desktop is pointed at a folder of the test (the
+// prefix's own desktop is the Linux home folder), and shell folders are made unfindable by pointing
+// their User Shell Folders entries at a drive that does not exist.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fs/path.h"
+#include "harness/saved_registry_value.h"
+#include "harness/test_files.h"
+#include "shell_test_support.h"
+
+using namespace shelltest;
+
+namespace {
+
+const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kDescription[] = L"Korvid archiver";
+const WORD kHotKey = MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT);
+
+// The four group entries: shortcut name and target in the program's folder.
+struct GroupEntry {
+    const wchar_t* link;
+    const wchar_t* target;
+    bool themed;
+};
+const GroupEntry kGroup[] = {
+    {L"Korvid.lnk", L"Korvid.exe", true},
+    {L"Korvid help.lnk", L"Korvid.chm", false},
+    {L"Korvid console manual.lnk", L"Kbx.txt", false},
+    {L"What's new in Korvid.lnk", L"WhatsNew.txt", false},
+};
+
+// Points one of the user's shell folders somewhere else for as long as it lives.
+class RedirectedShellFolder {
+public:
+    RedirectedShellFolder(const wchar_t* name, const std::wstring& path)
+        : user_(HKEY_CURRENT_USER, kUserShellFolders, name), plain_(HKEY_CURRENT_USER, kShellFolders, name)
+    {
+        user_.SetString(path);
+        plain_.SetString(path);
+    }
+
+private:
+    SavedRegistryValue user_;
+    SavedRegistryValue plain_;
+};
+
+class ShortcutsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        folder_ = std::make_unique<ProbeFolder>(L"shortcuts-" + std::wstring(name.begin(), name.end()));
+        for (const GroupEntry& entry : kGroup) ASSERT_TRUE(folder_->AddFile(entry.target));
+        icon_ = folder_->File(L"theme.ico");
+        ASSERT_TRUE(folder_->AddFile(L"theme.ico"));
+        desktop_ = folder_->File(L"desktop");
+        CreateDirectoryW(desktop_.c_str(), nullptr);
+        desktopRedirect_ = std::make_unique<RedirectedShellFolder>(L"Desktop", desktop_);
+        ASSERT_EQ(ShellFolder(CSIDL_DESKTOPDIRECTORY), desktop_);
+
+        commonDesktopLink_ = JoinPath(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY), L"Korvid.lnk");
+        commonStartLink_ = JoinPath(ShellFolder(CSIDL_COMMON_STARTMENU), L"Korvid.lnk");
+        userStartLink_ = JoinPath(ShellFolder(CSIDL_STARTMENU), L"Korvid.lnk");
+        userGroup_ = JoinPath(ShellFolder(CSIDL_PROGRAMS), L"Korvid");
+        commonGroup_ = JoinPath(ShellFolder(CSIDL_COMMON_PROGRAMS), L"Korvid");
+        CleanShortcuts();
+    }
+
+    void TearDown() override
+    {
+        CleanShortcuts();
+        desktopRedirect_.reset();
+        CoUninitialize();
+    }
+
+    void CleanShortcuts()
+    {
+        for (const std::wstring& link : {commonDesktopLink_, commonStartLink_, userStartLink_})
+            DeleteFileW(link.c_str());
+        RemoveFolder(userGroup_);
+        RemoveFolder(commonGroup_);
+    }
+
+    ProbeReport Run(const std::wstring& flags) const
+    {
+        return folder_->Run(L"shortcuts " + flags + L" \"icon=" + icon_ + L"\"");
+    }
+
+    void ExpectArchiverShortcut(const std::wstring& link, const std::wstring& workingFolder) const
+    {
+        ShortcutProperties read = ReadShortcut(link);
+        ASSERT_TRUE(read.loaded) << link.size();
+        EXPECT_EQ(read.target, folder_->File(L"Korvid.exe"));
+        EXPECT_EQ(read.arguments, L"");
+        EXPECT_EQ(read.workingFolder, workingFolder);
+        EXPECT_EQ(read.description, kDescription);
+        EXPECT_EQ(read.icon, icon_);
+    }
+
+    void ExpectGroup(const std::wstring& group, size_t skipped = SIZE_MAX) const
+    {
+        std::vector<std::wstring> expected;
+        for (size_t i = 0; i < 4; ++i) {
+            if (i == skipped) continue;
+            const GroupEntry& entry = kGroup[i];
+            expected.push_back(entry.link);
+            ShortcutProperties read = ReadShortcut(JoinPath(group, entry.link));
+            ASSERT_TRUE(read.loaded) << i;
+            EXPECT_EQ(read.target, folder_->File(entry.target)) << i;
+            EXPECT_EQ(read.arguments, L"") << i;
+            EXPECT_EQ(read.workingFolder, desktop_) << i;
+            EXPECT_EQ(read.description, kDescription) << i;
+            EXPECT_EQ(read.icon, entry.themed ? icon_ : std::wstring()) << i;
+        }
+        std::vector<std::wstring> found = FileNames(group);
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+    }
+
+    std::unique_ptr<ProbeFolder> folder_;
+    std::unique_ptr<RedirectedShellFolder> desktopRedirect_;
+    std::wstring icon_;
+    std::wstring desktop_;
+    std::wstring commonDesktopLink_;
+    std::wstring commonStartLink_;
+    std::wstring userStartLink_;
+    std::wstring userGroup_;
+    std::wstring commonGroup_;
+};
+
+TEST_F(ShortcutsTest, EverythingOnCreatesDesktopStartMenuAndBothGroups)
+{
+    ProbeReport report = Run(L"desktop startMenu programs");
+    ASSERT_TRUE(report.finished);
+    ASSERT_GE(report.versionWord, 0x600u);
+
+    ExpectArchiverShortcut(commonDesktopLink_, L"");
+    EXPECT_FALSE(Exists(JoinPath(desktop_, L"Korvid.lnk")));
+    ExpectArchiverShortcut(commonStartLink_, desktop_);
+    EXPECT_FALSE(Exists(userStartLink_));
+    ExpectGroup(userGroup_);
+    ExpectGroup(commonGroup_);
+}
+
+TEST_F(ShortcutsTest, AllOffRemovesEverything)
+{
+    ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
+    ASSERT_TRUE(CreateDirectoryW(JoinPath(userGroup_, L"extras").c_str(), nullptr));
+    ASSERT_TRUE(harness::WriteFileBytes(JoinPath(userGroup_, L"extras\\note.txt"), "x"));
+
+    ASSERT_TRUE(Run(L"").finished);
+    for (const std::wstring& gone : {commonDesktopLink_, commonStartLink_, userStartLink_, userGroup_, commonGroup_})
+        EXPECT_FALSE(Exists(gone)) << gone.size();
+    // The program itself is not touched.
+    EXPECT_TRUE(Exists(folder_->File(L"Korvid.exe")));
+}
+
+TEST_F(ShortcutsTest, RerunKeepsHotKeysAndRefillsTheGroupsWithWhatExists)
+{
+    ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
+    ASSERT_TRUE(SetShortcutHotKey(commonDesktopLink_, kHotKey));
+    ASSERT_TRUE(SetShortcutHotKey(commonStartLink_, kHotKey));
+    // Leftovers of an older version in the group: files go, subfolders stay.
+    ASSERT_TRUE(CopyFileW(folder_->File(L"Kbx.txt").c_str(), JoinPath(userGroup_, L"Old name.lnk").c_str(), FALSE));
+    ASSERT_TRUE(CreateDirectoryW(JoinPath(userGroup_, L"Tools").c_str(), nullptr));
+    ASSERT_TRUE(DeleteFileW(folder_->File(L"Kbx.txt").c_str()));
+
+    ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
+    EXPECT_EQ(ReadShortcut(commonDesktopLink_).hotKey, kHotKey);
+    EXPECT_EQ(ReadShortcut(commonStartLink_).hotKey, kHotKey);
+    ExpectArchiverShortcut(commonDesktopLink_, L"");
+    ExpectArchiverShortcut(commonStartLink_, desktop_);
+    ExpectGroup(userGroup_, 2);
+    ExpectGroup(commonGroup_, 2);
+    EXPECT_TRUE(Exists(JoinPath(userGroup_, L"Tools")));
+}
+
+TEST_F(ShortcutsTest, UserDesktopShortcutOfAnEarlierVersionIsRefreshedInPlace)
+{
+    const std::wstring userLink = JoinPath(desktop_, L"Korvid.lnk");
+    // An earlier shortcut on the user's desktop, pointing elsewhere and with a hot key.
+    ASSERT_TRUE(Run(L"desktop").finished);
+    ASSERT_TRUE(MoveFileW(commonDesktopLink_.c_str(), userLink.c_str()));
+    ASSERT_TRUE(SetShortcutHotKey(userLink, kHotKey));
+    ASSERT_TRUE(SetShortcutTarget(userLink, folder_->File(L"Kbx.txt")));
+    ASSERT_EQ(ReadShortcut(userLink).target, folder_->File(L"Kbx.txt"));
+
+    ASSERT_TRUE(Run(L"desktop").finished);
+    ExpectArchiverShortcut(userLink, L"");
+    EXPECT_EQ(ReadShortcut(userLink).hotKey, kHotKey);
+    EXPECT_FALSE(Exists(commonDesktopLink_));
+
+    ASSERT_TRUE(Run(L"").finished);
+    EXPECT_FALSE(Exists(userLink));
+}
+
+TEST_F(ShortcutsTest, WindowsXpPutsTheStartMenuShortcutInTheUsersStartMenu)
+{
+    VersionScenario xp(VersionScenario::WindowsXp);
+    ProbeReport report = Run(L"startMenu");
+    ASSERT_TRUE(report.finished);
+    ASSERT_LT(report.versionWord, 0x600u);
+    ExpectArchiverShortcut(userStartLink_, desktop_);
+    EXPECT_FALSE(Exists(commonStartLink_));
+
+    ASSERT_TRUE(Run(L"").finished);
+    EXPECT_FALSE(Exists(userStartLink_));
+}
+
+TEST_F(ShortcutsTest, PortableModeWithIntegrationOffCreatesAndRemovesNothing)
+{
+    ASSERT_TRUE(folder_->AddFile(L"Korvid.ini", "Global\\Integration=0\r\n"));
+    ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
+    for (const std::wstring& absent : {commonDesktopLink_, commonStartLink_, userGroup_, commonGroup_})
+        EXPECT_FALSE(Exists(absent)) << absent.size();
+
+    ASSERT_TRUE(CreateDirectoryW(userGroup_.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(folder_->File(L"Kbx.txt").c_str(), JoinPath(userGroup_, L"Korvid.lnk").c_str(), FALSE));
+    ASSERT_TRUE(Run(L"").finished);
+    EXPECT_TRUE(Exists(JoinPath(userGroup_, L"Korvid.lnk")));
+}
+
+// A folder the shell cannot name must not turn into a folder "unknown_folder" below the current
+// folder (the probe runs in its program folder).
+TEST_F(ShortcutsTest, UnfindableProgramsFolderIsLeftAlone)
+{
+    RedirectedShellFolder programs(L"Programs", L"Q:\\nowhere\\Programs");
+    ASSERT_EQ(ShellFolder(CSIDL_PROGRAMS), L"");
+    const std::wstring junk = folder_->File(L"unknown_folder\\Korvid");
+    ASSERT_EQ(SHCreateDirectoryExW(nullptr, junk.c_str(), nullptr), ERROR_SUCCESS);
+    ASSERT_TRUE(folder_->AddFile(L"unknown_folder\\Korvid\\keep.txt"));
+
+    ASSERT_TRUE(Run(L"programs").finished);
+    EXPECT_EQ(FileNames(junk), std::vector<std::wstring>{L"keep.txt"});
+    ExpectGroup(commonGroup_);
+
+    ASSERT_TRUE(Run(L"").finished);
+    EXPECT_TRUE(Exists(JoinPath(junk, L"keep.txt")));
+    EXPECT_FALSE(Exists(commonGroup_));
+}
+
+TEST_F(ShortcutsTest, UnfindableUserDesktopUsesTheAllUsersDesktopAndNoWorkingFolder)
+{
+    RedirectedShellFolder desktop(L"Desktop", L"Q:\\nowhere\\Desktop");
+    ASSERT_EQ(ShellFolder(CSIDL_DESKTOPDIRECTORY), L"");
+    ASSERT_TRUE(Run(L"desktop startMenu").finished);
+    ExpectArchiverShortcut(commonDesktopLink_, L"");
+    ExpectArchiverShortcut(commonStartLink_, L"");
+    EXPECT_FALSE(Exists(folder_->File(L"unknown_folder")));
+}
+
+TEST_F(ShortcutsTest, UnfindableUserDesktopOnWindowsXpStopsEverything)
+{
+    VersionScenario xp(VersionScenario::WindowsXp);
+    ASSERT_TRUE(Run(L"startMenu programs").finished);
+    ASSERT_TRUE(Exists(userStartLink_));
+    {
+        RedirectedShellFolder desktop(L"Desktop", L"Q:\\nowhere\\Desktop");
+        ASSERT_TRUE(Run(L"").finished);
+    }
+    EXPECT_TRUE(Exists(userStartLink_));
+    EXPECT_TRUE(Exists(userGroup_));
+    EXPECT_FALSE(Exists(folder_->File(L"unknown_folder")));
+}
+
+}  // namespace
