@@ -8,6 +8,7 @@
 
 #include "dialog_ids.h"
 #include "harness/recorded_runs.h"
+#include "harness/refused_key.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
@@ -332,4 +333,31 @@ TEST_F(SetupRun, CompletionButtonsOpenTheProgramsDocuments)
     ASSERT_TRUE(harness::PressButton(done.window, IDOK));
     ASSERT_TRUE(program->WaitForExit(20000));
     EXPECT_EQ(0u, program->ExitCode());
+}
+
+// On Windows 11 the modern menu's package installer is started first; a refused application path
+// then stops the integration, while the dialog still saves the choices and writes the entry.
+TEST_F(SetupRun, Windows11PackageInstallerComesBeforeARefusedApplicationPath)
+{
+    Version().Windows11();
+    const std::wstring tool = InstallFreshTool(L"setup-refused");
+    const std::wstring folder = FolderOfTool(tool);
+    ASSERT_TRUE(harness::InstallRecorder(folder + L"\\KbxExtInstaller.exe"));
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\KbxExtPackage.msix", "package"));
+    {
+        harness::RefusedKey refused(HKEY_LOCAL_MACHINE, kAppPathKey);
+        ASSERT_TRUE(refused.refused());
+        auto program = Start(tool, L"-setup -extall", {{L"sfxcmd", std::wstring(L"-s")}});
+        ASSERT_TRUE(program->WaitForExit(60000));
+        EXPECT_EQ(0u, program->ExitCode());
+    }
+    ASSERT_TRUE(harness::WaitForRecordedRuns(folder + L"\\KbxExtInstaller.exe", 1, 20000));
+    const std::vector<harness::RecordedRun> runs = harness::RecordedRuns(folder + L"\\KbxExtInstaller.exe");
+    ASSERT_EQ(1u, runs.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"-install", L"-extall"}), runs[0].arguments);
+    EXPECT_EQ(L"<missing>", RegText(HKEY_LOCAL_MACHINE, kAppPathKey, L""));
+    EXPECT_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, L"Korvid"));
+    EXPECT_NE(L"Korvid", RegText(HKEY_CLASSES_ROOT, L".kbx", L""));
+    EXPECT_EQ(L"1", SavedSet(L".kbx"));
+    EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
 }

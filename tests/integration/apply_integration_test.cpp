@@ -1,7 +1,6 @@
 // The integration applied as a whole: what each step leaves, and where a refused machine-wide write
 // stops it. (This process is not on Windows 11, so the package installer is not started.)
 #include <windows.h>
-#include <sddl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -10,46 +9,14 @@
 #include <vector>
 
 #include "association_test_support.h"
+#include "harness/refused_key.h"
 #include "integration/apply_integration.h"
 #include "integration/archive_types.h"
 #include "shell_test_support.h"
-#include "util/unique_resource.h"
 
 namespace {
 
 const wchar_t kContextMenuHandler[] = L"*\\shellex\\ContextMenuHandlers\\Korvid";
-
-// A key whose DACL refuses setting values to everyone, put back as it was afterwards.
-class RefusedKey {
-public:
-    RefusedKey(HKEY root, const std::wstring& path)
-    {
-        RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, READ_CONTROL | WRITE_DAC, nullptr, key_.put(), nullptr);
-        DWORD size = 0;
-        RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
-        saved_.resize(size);
-        if (RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, saved_.data(), &size) != ERROR_SUCCESS)
-            saved_.clear();
-        PSECURITY_DESCRIPTOR refusing = nullptr;
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(D;;0x0006;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
-                                                                 &refusing, nullptr)) {
-            refused_ = RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, refusing) == ERROR_SUCCESS;
-            LocalFree(refusing);
-        }
-    }
-    ~RefusedKey()
-    {
-        if (!saved_.empty()) RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, saved_.data());
-    }
-    RefusedKey(const RefusedKey&) = delete;
-    RefusedKey& operator=(const RefusedKey&) = delete;
-    bool refused() const { return refused_; }
-
-private:
-    UniqueHkey key_;
-    std::vector<BYTE> saved_;
-    bool refused_ = false;
-};
 
 IntegrationOptions EveryChoice()
 {
@@ -113,7 +80,7 @@ TEST_F(ApplyIntegrationTest, EveryStepLeavesItsRegistration)
 TEST_F(ApplyIntegrationTest, RefusedApplicationPathStopsBeforeEverythingElse)
 {
     {
-        RefusedKey refused(HKEY_LOCAL_MACHINE, shelltest::kAppPathsKey);
+        harness::RefusedKey refused(HKEY_LOCAL_MACHINE, shelltest::kAppPathsKey);
         ASSERT_TRUE(refused.refused());
         EXPECT_FALSE(ApplyIntegration(EveryChoice()));
     }
@@ -129,7 +96,7 @@ TEST_F(ApplyIntegrationTest, RefusedApplicationPathStopsBeforeEverythingElse)
 TEST_F(ApplyIntegrationTest, RefusedClassesStopBeforeTheShortcuts)
 {
     {
-        RefusedKey refused(HKEY_CLASSES_ROOT, L"Korvid");
+        harness::RefusedKey refused(HKEY_CLASSES_ROOT, L"Korvid");
         ASSERT_TRUE(refused.refused());
         EXPECT_FALSE(ApplyIntegration(EveryChoice()));
     }
