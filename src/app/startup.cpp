@@ -6,6 +6,7 @@
 #include "fs/system_library.h"
 #include "loc/dialog_resources.h"
 #include "loc/language_module.h"
+#include "setup/setup_front_end.h"
 #include "util/dll_search.h"
 #include "util/run_state.h"
 #include "util/unique_resource.h"
@@ -49,6 +50,7 @@ int RunProgram(HINSTANCE ownModule)
 
     ReadInstallerSwitches();
     ParseSwitches(GetCommandLineW(), false);
+    if (GetRunState().setupMode) RunSetupFrontEnd();
 
     richEdit.reset();
     CoUninitialize();
