@@ -80,11 +80,13 @@ build_targets() {
   cmake --build "$BUILD_DIR" "${args[@]}" >&2
 }
 
-# draw_own_frames PREFIX: with no window manager on a virtual display, Wine draws each window's
-# caption and frame itself, so that screenshots show them.
-draw_own_frames() {
+# prepare_demo_prefix PREFIX: with no window manager on a virtual display, Wine draws each
+# window's caption and frame itself, so that screenshots show them.
+prepare_demo_prefix() {
   WINEPREFIX=$1 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   WINEPREFIX=$1 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  # The desktop process keeps the display it was started with: let it end before a display exists.
+  WINEPREFIX=$1 "$WINESERVER" -w
 }
 
 # windows_path PATH: the Linux path as Wine sees it (Z: is the Linux root).

@@ -20,6 +20,7 @@
 #include "harness/recorded_runs.h"
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
+#include "harness/saved_registry_value.h"
 #include "harness/windows_shell_keys.h"
 #include "harness/windows_version.h"
 #include "harness/window_probe.h"
@@ -268,6 +269,10 @@ TEST_F(RoundTrip, UninstallAnsweredNoChangesNothingThenYesLeavesNothing)
 
 TEST_F(RoundTrip, FileHeldOpenIsParkedForTheRestartAndGoneAfterIt)
 {
+    // Renames other runs left pending are kept out of this restart and put back afterwards.
+    SavedRegistryValue otherPending(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                                    L"PendingFileRenameOperations");
+    otherPending.Remove();
     Prepare(L"held-open", WindowsVersion::Windows10);
     Setup(kEveryOption);
     const std::wstring held = folder_ + L"\\kbxext.dll";
