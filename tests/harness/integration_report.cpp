@@ -144,6 +144,29 @@ void AddShortcuts(std::vector<std::wstring>& lines)
     lines.push_back(L"shortcuts:" + (found.empty() ? std::wstring(L" none") : found));
 }
 
+// Lines longer than about a hundred columns go on, indented, on the next ones.
+std::wstring Wrapped(const std::wstring& text)
+{
+    const size_t width = 100;
+    std::wstring out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        while (line.size() > width) {
+            size_t cut = line.rfind(L' ', width);
+            if (cut == std::wstring::npos || cut < 12) break;
+            out += line.substr(0, cut) + L"\n";
+            line = L"        " + line.substr(cut + 1);
+        }
+        out += line;
+        if (end < text.size()) out += L"\n";
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::wstring> IntegrationReport(const std::wstring& installFolder)
@@ -243,6 +266,7 @@ std::vector<std::wstring> IntegrationReport(const std::wstring& installFolder)
         lines.push_back(L"settings: " + std::to_wstring(CountValues(HKEY_CURRENT_USER, kProductKey)) +
                         L" values under HKCU\\Software\\Korvid");
     if (SUCCEEDED(com)) CoUninitialize();
+    for (std::wstring& line : lines) line = Wrapped(line);
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include <map>
+#include <set>
 
 #include "harness/process_runner.h"
 #include "harness/window_probe.h"
@@ -101,18 +102,29 @@ void AnswerBoxes(bool confirm, std::vector<AnsweredBox>& answered, const BeforeA
     }
 }
 
-bool ScriptPending()
+// The uninstall scripts in the temporary folder now.
+std::set<std::wstring> Scripts()
 {
+    std::set<std::wstring> names;
     wchar_t temp[MAX_PATH + 1] = {};
-    if (!GetTempPathW(MAX_PATH + 1, temp)) return false;
+    if (!GetTempPathW(MAX_PATH + 1, temp)) return names;
     WIN32_FIND_DATAW found;
     UniqueFindHandle find(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*.bat").c_str(), &found));
-    return static_cast<bool>(find);
+    for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.get(), &found)) names.insert(found.cFileName);
+    return names;
+}
+
+// A script this run started is still there (one left by an earlier run does not count).
+bool ScriptPending(const std::set<std::wstring>& earlier)
+{
+    for (const std::wstring& name : Scripts())
+        if (!earlier.count(name)) return true;
+    return false;
 }
 
 // Waits for the program, answering boxes, then for the tool's script and its runs of the tool.
 void FollowRun(RunningProgram& program, bool confirm, DWORD timeoutMilliseconds, UninstallRun& run,
-               const BeforeAnswer& beforeAnswer = nullptr)
+               const std::set<std::wstring>& earlierScripts, const BeforeAnswer& beforeAnswer = nullptr)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
     bool exited = false;
@@ -125,7 +137,7 @@ void FollowRun(RunningProgram& program, bool confirm, DWORD timeoutMilliseconds,
     // The script starts the tool again (a pause, perhaps a notice) and deletes itself last.
     while (GetTickCount64() < deadline) {
         AnswerBoxes(confirm, run.boxes, beforeAnswer);
-        if (!ScriptPending() && !ToolRunning()) {
+        if (!ScriptPending(earlierScripts) && !ToolRunning()) {
             run.finished = true;
             return;
         }
@@ -148,10 +160,11 @@ std::wstring EntryUninstallString()
 UninstallRun UninstallThroughRemovalProgram(bool confirm, DWORD timeoutMilliseconds, const BeforeAnswer& beforeAnswer)
 {
     UninstallRun run;
+    const std::set<std::wstring> earlierScripts = Scripts();
     RunningProgram program(SystemFolder() + L"\\" + kRemovalProgramName,
                            std::wstring(L"--remove \"") + kProductEntryName + L"\"", {}, SystemFolder());
     run.started = program.Started();
-    if (run.started) FollowRun(program, confirm, timeoutMilliseconds, run, beforeAnswer);
+    if (run.started) FollowRun(program, confirm, timeoutMilliseconds, run, earlierScripts, beforeAnswer);
     return run;
 }
 
@@ -162,9 +175,10 @@ UninstallRun UninstallSilently(DWORD timeoutMilliseconds)
     if (commandLine.empty()) return run;
     // The entry's text is a command line, not a path: it is started as it stands (unquoted, as the
     // removal program does), with the silent switch appended.
+    const std::set<std::wstring> earlierScripts = Scripts();
     RunningProgram program(CommandLineText{commandLine + L" -s"}, SystemFolder());
     run.started = program.Started();
-    if (run.started) FollowRun(program, true, timeoutMilliseconds, run);
+    if (run.started) FollowRun(program, true, timeoutMilliseconds, run, earlierScripts);
     return run;
 }
 
