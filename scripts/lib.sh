@@ -66,3 +66,54 @@ stop_display() {
     XVFB_PID=
   fi
 }
+
+# prepare_demo_prefix PREFIX: with no window manager on a virtual display, Wine draws each
+# window's caption and frame itself, so that screenshots show them.
+prepare_demo_prefix() {
+  WINEPREFIX=$1 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  WINEPREFIX=$1 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  # The desktop process keeps the display it was started with: let it end before a display exists.
+  WINEPREFIX=$1 "$WINESERVER" -w
+}
+
+# windows_path PATH: the Linux path as Wine sees it (Z: is the Linux root).
+windows_path() {
+  local path=$1
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# watch_virtual_display PREFIX WORKDIR SHOTDIR TIMEOUT [WATCHER OPTIONS...] -- PROGRAM [ARGS...]
+# Runs the Windows program from WORKDIR on a private virtual display under the window watcher,
+# which prints and answers every window; each window's screenshot goes to SHOTDIR (emptied first).
+# Ends after TIMEOUT seconds at the latest; returns the program's exit code (124 on timeout).
+watch_virtual_display() {
+  local prefix=$1 workdir=$2 shots=$3 limit=$4
+  shift 4
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  start_display
+  start_server "$prefix"
+  local line code=0 x y w h name
+  # The watcher's own limit comes first; the outer one only stops a watcher that cannot end.
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    case "$line" in
+      "@shot "*)
+        read -r _ x y w h name <<<"$line"
+        if import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$name.png" 2>/dev/null
+        then echo "  screenshot: ${shots#"$KORVID_ROOT"/}/$name.png"
+        else echo "  screenshot failed"
+        fi
+        : >"$shots/$name.done" ;;
+      "@status "*)
+        code=${line#@status } ;;
+      *)
+        echo "$line" ;;
+    esac
+  done < <(cd "$workdir" && WINEPREFIX=$prefix timeout --kill-after=5 "$((limit + 30))" \
+             "$WINE" "$BUILD_DIR/window_watcher.exe" --timeout "$limit" --shots "$(windows_path "$shots")" "$@"
+           echo "@status $?")
+  stop_server "$prefix"
+  stop_display
+  return "$code"
+}

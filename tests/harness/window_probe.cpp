@@ -136,4 +136,43 @@ bool PressButton(HWND dialog, int id)
     return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != FALSE;
 }
 
+bool ClickControl(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control && PostMessageW(control, BM_CLICK, 0, 0) != FALSE;
+}
+
+bool ClickControlAndWait(HWND dialog, int id, DWORD timeoutMilliseconds)
+{
+    HWND control = GetDlgItem(dialog, id);
+    DWORD_PTR reply = 0;
+    return control && SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_NORMAL, timeoutMilliseconds, &reply) != 0;
+}
+
+int CheckState(HWND control)
+{
+    if (ClassOf(control) != L"Button") return -1;
+    switch (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        break;
+    default:
+        return -1;
+    }
+    DWORD_PTR state = 0;
+    if (!SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state)) return -1;
+    return static_cast<int>(state);
+}
+
+int DefaultButtonId(HWND dialog)
+{
+    DWORD_PTR reply = 0;
+    if (!SendMessageTimeoutW(dialog, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &reply)) return 0;
+    return HIWORD(reply) == DC_HASDEFID ? LOWORD(reply) : 0;
+}
+
 }  // namespace harness

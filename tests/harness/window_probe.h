@@ -40,4 +40,16 @@ WindowInfo ReadWindow(HWND window);
 // Sends the click of the button with the id to the dialog, as the dialog manager would.
 bool PressButton(HWND dialog, int id);
 
+// Clicks the control itself, as the mouse would: a check box toggles before its dialog hears of
+// it. Posted, so a click that opens a modal dialog does not block the caller.
+bool ClickControl(HWND dialog, int id);
+// The same click, sent: returns once the dialog has handled it; false when that took longer than
+// the time (a click that opened a modal window, for example).
+bool ClickControlAndWait(HWND dialog, int id, DWORD timeoutMilliseconds);
+// BST_CHECKED, BST_UNCHECKED or BST_INDETERMINATE for check boxes and radio buttons; -1 for any
+// other control.
+int CheckState(HWND control);
+// The dialog's default push button; 0 when it names none.
+int DefaultButtonId(HWND dialog);
+
 }  // namespace harness

@@ -1,0 +1,40 @@
+#pragma once
+// Test helper: the Windows version that programs of one file name see when started in the test
+// prefix, put back as it was when the helper goes out of scope. Wine takes a program's version from
+// HKCU\Software\Wine\AppDefaults\<exe>\Version, or, with no version named anywhere, from the
+// numbers under HKLM's CurrentVersion key.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/saved_registry_value.h"
+
+namespace harness {
+
+class WindowsVersionScenario {
+public:
+    explicit WindowsVersionScenario(const std::wstring& exeName);
+    ~WindowsVersionScenario();
+    WindowsVersionScenario(const WindowsVersionScenario&) = delete;
+    WindowsVersionScenario& operator=(const WindowsVersionScenario&) = delete;
+
+    // Windows 10 (build 18362) for the program.
+    void Windows10();
+    // Windows 11 (10.0 build 22631) for every program started meanwhile; the program's management
+    // service is switched off, since its product name would still say "Windows 10".
+    void Windows11();
+
+private:
+    std::vector<std::unique_ptr<SavedRegistryValue>> saved_;  // put back in reverse order
+    SavedRegistryValue* appVersion_;
+    SavedRegistryValue* wbemOverride_;
+    SavedRegistryValue* globalVersion_;
+    SavedRegistryValue* currentVersion_;
+    SavedRegistryValue* major_;
+    SavedRegistryValue* minor_;
+    SavedRegistryValue* buildNumber_;
+    SavedRegistryValue* build_;
+};
+
+}  // namespace harness

@@ -1,0 +1,79 @@
+// The completion dialog shown in this process (not on Windows 11).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialog_ids.h"
+#include "harness/tool_install.h"
+#include "modal_driver.h"
+#include "resource_ids.h"
+#include "setup/completion_dialog.h"
+#include "util/run_state.h"
+
+namespace {
+
+std::wstring OwnString(UINT id)
+{
+    wchar_t buffer[2048];
+    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
+    return std::wstring(buffer, length > 0 ? length : 0);
+}
+
+class Completion : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetCurrentDirectoryW(MAX_PATH, previousFolder_);
+        GetRunState() = RunState();
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryW(previousFolder_);
+        GetRunState() = RunState();
+    }
+
+private:
+    wchar_t previousFolder_[MAX_PATH] = {};
+};
+
+}  // namespace
+
+TEST_F(Completion, NamesTheCurrentFolderAndTheSettingsParagraph)
+{
+    const std::wstring folder = harness::FreshFolder(L"completion folder");
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    std::wstring shown;
+    ModalDriver driver({[&](HWND dialog) {
+        shown = ControlText(dialog, IDC_DONEINFO);
+        ModalDriver::Click(dialog, IDOK);
+    }});
+    CompletionDialog dialog;
+    EXPECT_EQ(1, dialog.Show());
+    EXPECT_EQ(OwnString(IDS_INSTINFOFOLDER) + L":\r\n" + folder + L"\r\n\r\n" + OwnString(IDS_INSTINFOSETTINGS) +
+                  L"\r\n\r\n",
+              shown);
+}
+
+TEST_F(Completion, EscapeAndCloseEndItWithOne)
+{
+    for (int id : {IDCANCEL, IDOK}) {
+        ModalDriver driver({[id](HWND dialog) { SendMessageW(dialog, WM_COMMAND, id, 0); }});
+        CompletionDialog dialog;
+        EXPECT_EQ(1, dialog.Show());
+        EXPECT_EQ(0, driver.Cancelled());
+    }
+}
+
+TEST_F(Completion, SilentRunNeverShowsIt)
+{
+    GetRunState().silentLevel = 1;
+    ModalDriver driver({[](HWND dialog) {
+        ADD_FAILURE() << "shown";
+        ModalDriver::Click(dialog, IDOK);
+    }});
+    CompletionDialog dialog;
+    EXPECT_EQ(1, dialog.Show());
+    EXPECT_EQ(1u, driver.Pending());
+}
