@@ -7,6 +7,7 @@
 #include "loc/dialog_resources.h"
 #include "loc/language_module.h"
 #include "setup/setup_front_end.h"
+#include "uninstall/run_uninstall.h"
 #include "util/dll_search.h"
 #include "util/run_state.h"
 #include "util/unique_resource.h"
@@ -50,7 +51,9 @@ int RunProgram(HINSTANCE ownModule)
 
     ReadInstallerSwitches();
     ParseSwitches(GetCommandLineW(), false);
+    // The two jobs never both hold: "setup" is itself a counted switch.
     if (GetRunState().setupMode) RunSetupFrontEnd();
+    if (GetRunState().uninstallMode) RunUninstall();
 
     richEdit.reset();
     CoUninitialize();

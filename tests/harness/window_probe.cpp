@@ -87,6 +87,37 @@ HWND WaitForWindow(DWORD processId, const wchar_t* windowClass, DWORD timeoutMil
     }
 }
 
+namespace {
+
+struct CaptionContext {
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindByCaption(HWND window, LPARAM parameter)
+{
+    auto* context = reinterpret_cast<CaptionContext*>(parameter);
+    if (IsWindowVisible(window) && TextOfWindow(window) == *context->caption) {
+        context->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForWindowWithCaption(const std::wstring& caption, DWORD timeoutMilliseconds)
+{
+    ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
+    for (;;) {
+        CaptionContext context{&caption, nullptr};
+        EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&context));
+        if (context.found) return context.found;
+        if (GetTickCount64() >= deadline) return nullptr;
+        Sleep(50);
+    }
+}
+
 WindowInfo ReadWindow(HWND window)
 {
     WindowInfo info;

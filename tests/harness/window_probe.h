@@ -33,6 +33,9 @@ struct WindowInfo {
 std::vector<HWND> VisibleTopLevelWindows(DWORD processId);
 // Waits for a visible top-level window of the process with the class (any class when null).
 HWND WaitForWindow(DWORD processId, const wchar_t* windowClass, DWORD timeoutMilliseconds);
+// Waits for a visible top-level window of any process with the caption; for windows of programs
+// that a program under test starts itself.
+HWND WaitForWindowWithCaption(const std::wstring& caption, DWORD timeoutMilliseconds);
 WindowInfo ReadWindow(HWND window);
 // Sends the click of the button with the id to the dialog, as the dialog manager would.
 bool PressButton(HWND dialog, int id);

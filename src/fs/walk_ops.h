@@ -1,0 +1,13 @@
+#pragma once
+// The single-entry operations of file_ops.h for walks over many entries that are expected to fail
+// now and then (in use, not empty, already gone). The second attempt in the extended-length form is
+// made only when it can reach what the plain form could not: for a path too long for the plain
+// form. A path whose plain form names another entry goes to the extended form at once, as always.
+
+#include <cstdint>
+#include <string>
+
+uint32_t GetAttributesInWalk(const std::wstring& path);
+bool ClearAttributesInWalk(const std::wstring& path);
+bool DeleteFileInWalk(const std::wstring& path);
+bool RemoveEmptyFolderInWalk(const std::wstring& path);

@@ -1,0 +1,59 @@
+#include "uninstall/install_list.h"
+
+#include <algorithm>
+
+#include "fs/path.h"
+#include "util/encoding.h"
+#include "util/text_buffer.h"
+
+std::vector<std::wstring> ParseInstallList(const std::string& bytes)
+{
+    std::vector<std::wstring> entries;
+    size_t begin = 0;
+    std::wstring entry;
+    while (begin < bytes.size()) {
+        size_t end = bytes.find('\n', begin);
+        if (end == std::string::npos) end = bytes.size();
+        // A line is one entry whatever its length: a piece of a long line could name another path.
+        // So could the part before a zero byte, which ends the text for every later call.
+        bool holdsZero = std::find(bytes.begin() + begin, bytes.begin() + end, '\0') != bytes.begin() + end;
+        if (!holdsZero && AnsiToWide(bytes.substr(begin, end - begin), entry)) {
+            TrimLineEnd(entry);
+            if (!entry.empty()) entries.push_back(entry);
+        }
+        begin = end + 1;
+    }
+    return entries;
+}
+
+bool IsEntryInsideFolder(const std::wstring& entry)
+{
+    if (entry.empty() || IsSeparator(entry[0])) return false;
+    size_t begin = 0;
+    while (begin <= entry.size()) {
+        size_t end = begin;
+        bool dotsAndSpacesOnly = true;
+        while (end < entry.size() && !IsSeparator(entry[end])) {
+            wchar_t c = entry[end];
+            // A colon makes a drive-relative path or names a stream of another entry.
+            if (c == L':' || c == 0) return false;
+            if (c != L'.' && c != L' ') dotsAndSpacesOnly = false;
+            ++end;
+        }
+        // Path parsing turns such a component into "." or "..", and ".." leaves the folder.
+        if (end > begin && dotsAndSpacesOnly) return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+std::vector<std::wstring> FoldersPassedThrough(const std::wstring& entry)
+{
+    std::vector<std::wstring> folders;
+    size_t end = entry.size();
+    while (end > 0 && IsSeparator(entry[end - 1])) --end;  // a folder entry may end in a separator
+    for (size_t i = 0; i < end; ++i) {
+        if (IsSeparator(entry[i]) && i > 0 && !IsSeparator(entry[i - 1])) folders.push_back(entry.substr(0, i));
+    }
+    return folders;
+}

@@ -1,0 +1,161 @@
+#include "uninstall/installed_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "fs/entry_moves.h"
+#include "fs/file_ops.h"
+#include "fs/path.h"
+#include "fs/walk_ops.h"
+#include "uninstall/install_list.h"
+#include "util/text_compare.h"
+
+namespace {
+
+const int kParkingNumbers = 1000;
+const uint32_t kAttributesToClear = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+struct PendingEntry {
+    std::wstring fullPath;
+    size_t depth = 0;  // components in the entry
+    uint32_t attributes = 0;
+};
+
+size_t ComponentCount(const std::wstring& entry)
+{
+    size_t count = 0;
+    bool inComponent = false;
+    for (wchar_t c : entry) {
+        bool separator = IsSeparator(c);
+        if (!separator && !inComponent) ++count;
+        inComponent = !separator;
+    }
+    return count;
+}
+
+// A folder below the install folder that is a junction or a symbolic link leads elsewhere: nothing
+// is deleted through one. Each folder is asked once.
+class LinkedFolders {
+public:
+    explicit LinkedFolders(const std::wstring& installFolder) : installFolder_(installFolder) {}
+
+    bool PassesThroughLink(const std::wstring& entry)
+    {
+        for (const std::wstring& folder : FoldersPassedThrough(entry)) {
+            auto known = isLink_.find(folder);
+            if (known == isLink_.end()) {
+                uint32_t attributes = GetAttributesInWalk(installFolder_ + folder);
+                bool link = attributes != kInvalidAttributes && IsReparseAttr(attributes);
+                known = isLink_.emplace(folder, link).first;
+            }
+            if (known->second) return true;
+        }
+        return false;
+    }
+
+private:
+    std::wstring installFolder_;
+    std::unordered_map<std::wstring, bool> isLink_;
+};
+
+bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
+{
+    std::wstring name = NamePart(fullPath);
+    return CompareTextNoCase(name.c_str(), toolName.c_str()) == 0 ||
+           CompareTextNoCase(name.c_str(), L"Uninstall.lst") == 0;
+}
+
+void ParkForRestart(const std::wstring& fullPath)
+{
+    std::wstring parked = ParkingName(fullPath);
+    const std::wstring& scheduled = MoveEntry(fullPath, parked) ? parked : fullPath;
+    DeleteAtRestart(scheduled);
+}
+
+enum class Outcome { Removed, Gone, Folder, Stays };
+
+// Files are dealt with at once; folders are handed back, to go after the files of the same pass.
+// A listed file is almost always there and deletable, so the delete comes first and the attributes
+// are looked at only when it fails: one call for most entries.
+Outcome RemoveFileEntry(PendingEntry& entry, const std::wstring& toolName, bool& restartNeeded)
+{
+    if (DeleteFileInWalk(entry.fullPath)) return Outcome::Removed;
+    uint32_t attributes = GetAttributesInWalk(entry.fullPath);
+    entry.attributes = attributes;
+    if (attributes == kInvalidAttributes) return Outcome::Gone;
+    if (IsFolderAttr(attributes)) return Outcome::Folder;
+    if ((attributes & kAttributesToClear) != 0 && ClearAttributesInWalk(entry.fullPath) &&
+        DeleteFileInWalk(entry.fullPath))
+        return Outcome::Removed;
+    if (IsLeftForLater(entry.fullPath, toolName)) return Outcome::Stays;
+    restartNeeded = true;
+    ParkForRestart(entry.fullPath);
+    // Parked under another name, it is gone from here; when the rename failed, the next pass tries
+    // the listed name again.
+    return PathExists(entry.fullPath) ? Outcome::Stays : Outcome::Gone;
+}
+
+bool RemoveFolderEntry(const PendingEntry& entry)
+{
+    if ((entry.attributes & kAttributesToClear) != 0) ClearAttributesInWalk(entry.fullPath);
+    return RemoveEmptyFolderInWalk(entry.fullPath);
+}
+
+}  // namespace
+
+std::wstring ParkingName(const std::wstring& path)
+{
+    std::wstring candidate;
+    for (int n = 0; n < kParkingNumbers; ++n) {
+        candidate = path + L"." + std::to_wstring(n) + L".tmp";
+        if (!PathExists(candidate)) break;
+    }
+    return candidate;
+}
+
+bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::wstring& installFolder,
+                          const std::wstring& toolPath)
+{
+    const std::wstring toolName = NamePart(toolPath);
+    std::vector<PendingEntry> pending;
+    pending.reserve(entries.size());
+    LinkedFolders linkedFolders(installFolder);
+    for (const std::wstring& entry : entries) {
+        // A planted line must never reach outside the install folder.
+        if (!IsEntryInsideFolder(entry) || linkedFolders.PassesThroughLink(entry)) continue;
+        pending.push_back({installFolder + entry, ComponentCount(entry), 0});
+    }
+
+    bool restartNeeded = false;
+    std::vector<PendingEntry> folders;
+    std::vector<PendingEntry> kept;
+    size_t removedInPass = 1;
+    // Every pass visits only what is still there: an entry once gone stays gone, and costs nothing
+    // in later passes.
+    while (removedInPass > 0 && !pending.empty()) {
+        removedInPass = 0;
+        folders.clear();
+        kept.clear();
+        for (PendingEntry& entry : pending) {
+            switch (RemoveFileEntry(entry, toolName, restartNeeded)) {
+            case Outcome::Removed: ++removedInPass; break;
+            case Outcome::Gone: break;
+            case Outcome::Folder: folders.push_back(std::move(entry)); break;
+            case Outcome::Stays: kept.push_back(std::move(entry)); break;
+            }
+        }
+        // Deepest first, so that a folder whose subfolders are listed goes in the same pass.
+        std::stable_sort(folders.begin(), folders.end(),
+                         [](const PendingEntry& a, const PendingEntry& b) { return a.depth > b.depth; });
+        for (PendingEntry& folder : folders) {
+            if (RemoveFolderEntry(folder))
+                ++removedInPass;
+            else
+                kept.push_back(std::move(folder));
+        }
+        pending.swap(kept);
+    }
+    return restartNeeded;
+}

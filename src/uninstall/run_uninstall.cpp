@@ -1,0 +1,110 @@
+#include "uninstall/run_uninstall.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fs/disk_file.h"
+#include "fs/entry_moves.h"
+#include "fs/file_ops.h"
+#include "fs/path.h"
+#include "loc/language_module.h"
+#include "loc/message_box.h"
+#include "loc/message_lookup.h"
+#include "resource_ids.h"
+#include "settings/settings_store.h"
+#include "uninstall/browser_data.h"
+#include "uninstall/install_list.h"
+#include "uninstall/installed_files.h"
+#include "uninstall/remove_registrations.h"
+#include "uninstall/self_delete_script.h"
+#include "util/format_text.h"
+#include "util/run_state.h"
+#include "util/text_compare.h"
+
+namespace {
+
+const UINT kQuestionFlags = MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND;
+const UINT kErrorFlags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
+const UINT kInformationFlags = MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND;
+const wchar_t kListName[] = L"Uninstall.lst";
+
+// A portable settings file deleted as an installed file must not be written again when the store
+// saves at process exit: it would keep the install folder from being removed. The store that read
+// it is kept, never destroyed (destroying it saves it), and a fresh one takes its place.
+void ForgetDeletedSettingsFile()
+{
+    SettingsStore& store = GetSettingsStore();
+    if (!store.IsPortable() || PathExists(store.IniPath())) return;
+    static auto* retired = new std::unique_ptr<SettingsStore>();
+    *retired = ReplaceSettingsStore(nullptr);
+}
+
+bool ReadWhole(DiskFile& file, std::string& bytes)
+{
+    int64_t length = file.FileLength();
+    if (length < 0) return false;
+    bytes.resize(static_cast<size_t>(length));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        int64_t read = file.Read(&bytes[done], bytes.size() - done);
+        if (read <= 0) break;
+        done += static_cast<size_t>(read);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+}  // namespace
+
+void RunUninstall()
+{
+    const bool silent = GetRunState().IsSilent();
+    const std::wstring toolPath = ExecutablePath();
+    std::wstring installFolder = toolPath;
+    FolderOf(installFolder);
+    if (installFolder.empty() || installFolder == toolPath) return;
+    SetCurrentFolder(installFolder);
+    const std::wstring folderPath = installFolder;  // without the trailing backslash
+    EnsureTrailingBackslash(installFolder);
+
+    const wchar_t* caption = GetMessageText(IDS_UNINSTALLKBX);
+    if (!silent) {
+        std::wstring question = GetMessageText(IDS_SETTINGSWARN);
+        question += L"\r\n\r\n";
+        question += GetMessageText(IDS_CONTINUEUNINSTALL);
+        if (ShowMessage(nullptr, question.c_str(), caption, kQuestionFlags) != IDYES) return;
+    }
+
+    // The list is taken from the install folder even when it could not be made current, so that
+    // its entries and the folder they are resolved against always belong together.
+    const std::wstring listPath = installFolder + kListName;
+    DiskFile list;
+    std::string listBytes;
+    if (!list.Open(listPath, DiskFile::kOpenShareWrite) || !ReadWhole(list, listBytes)) {
+        // The text may come from a language file: only its placeholder is filled.
+        std::wstring text = FillMessageText(GetMessageText(IDS_CANNOTOPENLIST), kListName);
+        ShowMessage(nullptr, text.c_str(), caption, kErrorFlags);
+        return;
+    }
+    // Looked up while the language module is still loaded.
+    const wchar_t* restartText = GetMessageText(IDS_REBOOTREQUIRED);
+
+    RemoveRegistrations();
+    // Before any installed file goes: the module is one of them.
+    FreeLanguageModule();
+    const bool restartNeeded = RemoveInstalledFiles(ParseInstallList(listBytes), installFolder, toolPath);
+    list.Close();
+    DeleteFileEntry(listPath);
+    ForgetDeletedSettingsFile();
+    RemoveBrowserDataFolder();
+
+    if (restartNeeded && !silent) {
+        ShowMessage(nullptr, restartText, caption, kInformationFlags);
+        // Only a folder of the product's own name is ever scheduled, never one the user chose.
+        if (CompareTextNoCase(NamePart(folderPath).c_str(), L"Korvid") == 0) DeleteAtRestart(folderPath);
+    }
+    StartSelfDeleteScript(toolPath, folderPath, silent);
+}

@@ -1,0 +1,502 @@
+// The uninstall run of the built Uninstall.exe, from its confirmation to the script that deletes it,
+// with every box found, read and answered here.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/process_runner.h"
+#include "harness/recorded_runs.h"
+#include "harness/saved_registry_value.h"
+#include "harness/test_files.h"
+#include "harness/tool_install.h"
+#include "harness/window_probe.h"
+#include "resource_ids.h"
+#include "util/unique_resource.h"
+
+using harness::RunningProgram;
+
+namespace {
+
+const wchar_t kSessionManagerKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t kProductKey[] = L"Software\\Korvid";
+const wchar_t kUninstallEntryKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
+const wchar_t kAppPathKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe";
+
+std::wstring OwnString(UINT id)
+{
+    wchar_t buffer[2048];
+    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
+    return std::wstring(buffer, length > 0 ? length : 0);
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool WaitUntilGone(const std::wstring& path, DWORD timeoutMilliseconds)
+{
+    ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
+    while (Exists(path)) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(100);
+    }
+    return true;
+}
+
+std::string ReadBytes(const std::wstring& path)
+{
+    UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    std::string bytes;
+    if (!file) return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
+    return bytes;
+}
+
+std::vector<std::wstring> ScriptsIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    UniqueFindHandle search(FindFirstFileW((folder + L"\\Kbx$Uninstall*").c_str(), &data));
+    if (!search) return names;
+    do {
+        names.push_back(data.cFileName);
+    } while (FindNextFileW(search.get(), &data));
+    return names;
+}
+
+std::vector<std::wstring> PendingDeletions()
+{
+    std::vector<std::wstring> entries;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManagerKey, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                     nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return entries;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManagerKey, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                     nullptr, &data[0], &size) != ERROR_SUCCESS)
+        return entries;
+    // Pairs of a path and its new name, which is empty for a deletion.
+    data.resize(size / sizeof(wchar_t));
+    for (size_t at = 0; at < data.size(); at += entries.back().size() + 1) entries.push_back(data.c_str() + at);
+    return entries;
+}
+
+bool IsPendingDeletion(const std::wstring& path)
+{
+    std::vector<std::wstring> entries = PendingDeletions();
+    for (const std::wstring& entry : entries) {
+        if (CompareStringOrdinal(entry.c_str(), -1, (L"\\??\\" + path).c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+    }
+    return false;
+}
+
+bool KeyExists(HKEY root, const std::wstring& key)
+{
+    UniqueHkey handle;
+    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
+}
+
+// The product's own registrations, as setup leaves them; whatever the run leaves of them goes with
+// the object.
+struct Markers {
+    Markers()
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kProductKey) + L"\\Setup").c_str(), L"Marker", REG_SZ,
+                        L"1", 4);
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, L"DisplayName", REG_SZ, L"Korvid", 14);
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kAppPathKey, nullptr, REG_SZ, L"K", 4);
+        RegSetKeyValueW(HKEY_CLASSES_ROOT, L"Korvid.ZIP", nullptr, REG_SZ, L"K", 4);
+    }
+    ~Markers()
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kAppPathKey);
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Korvid.ZIP");
+    }
+};
+
+// The product's own registrations, as setup leaves them: all present or all gone.
+void ExpectMarkers(bool present)
+{
+    EXPECT_EQ(present, KeyExists(HKEY_CURRENT_USER, kProductKey));
+    EXPECT_EQ(present, KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
+    EXPECT_EQ(present, KeyExists(HKEY_LOCAL_MACHINE, kAppPathKey));
+    EXPECT_EQ(present, KeyExists(HKEY_CLASSES_ROOT, L"Korvid.ZIP"));
+}
+
+// An install folder with the tool, the files named and their list, and a temporary folder of its
+// own that the tool's runs are pointed to.
+struct Installation {
+    Installation(const std::wstring& testName, const std::wstring& folderName = L"Korvid")
+    {
+        root = harness::FreshFolder(L"uninstall-" + testName);
+        folder = root + L"\\" + folderName;
+        temp = root + L"\\temp";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW(temp.c_str(), nullptr);
+        tool = harness::InstallTool(folder);
+        EXPECT_FALSE(tool.empty()) << "cannot copy " << harness::BuiltToolPath();
+    }
+
+    std::wstring Path(const std::wstring& entry) const { return folder + L"\\" + entry; }
+
+    // Files and folders (names ending in a backslash) to create, and the list naming them.
+    void Make(const std::vector<std::wstring>& entries, const std::string& listBytes) const
+    {
+        for (const std::wstring& entry : entries) {
+            if (!entry.empty() && entry.back() == L'\\')
+                EXPECT_TRUE(CreateDirectoryW(Path(entry.substr(0, entry.size() - 1)).c_str(), nullptr)) << entry;
+            else
+                EXPECT_TRUE(harness::WriteFileBytes(Path(entry), "data")) << entry;
+        }
+        EXPECT_TRUE(harness::WriteFileBytes(Path(L"Uninstall.lst"), listBytes));
+    }
+
+    harness::EnvironmentChanges Environment(bool withInterpreter = true) const
+    {
+        harness::EnvironmentChanges changes = {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}};
+        if (!withInterpreter) changes.push_back({L"COMSPEC", std::nullopt});
+        return changes;
+    }
+
+    std::wstring root;
+    std::wstring folder;
+    std::wstring temp;
+    std::wstring tool;
+};
+
+// Waits for a box of the process whose text is the one given, and reads it.
+harness::WindowInfo WaitForBox(DWORD processId, const std::wstring& text, DWORD timeoutMilliseconds = 20000)
+{
+    ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
+    harness::WindowInfo last;
+    while (GetTickCount64() < deadline) {
+        for (HWND window : harness::VisibleTopLevelWindows(processId)) {
+            harness::WindowInfo info = harness::ReadWindow(window);
+            if (info.TextOf(L"Static") == text) return info;
+            last = info;
+        }
+        Sleep(50);
+    }
+    ADD_FAILURE() << "no box with the text " << std::string(text.begin(), text.end()) << "; last seen: "
+                  << std::string(last.caption.begin(), last.caption.end());
+    return harness::WindowInfo();
+}
+
+std::wstring ConfirmationText()
+{
+    return OwnString(IDS_SETTINGSWARN) + L"\r\n\r\n" + OwnString(IDS_CONTINUEUNINSTALL);
+}
+
+void RunSilentlyToTheEnd(const Installation& install, bool withInterpreter, DWORD* processId = nullptr)
+{
+    RunningProgram program(install.tool, L"-s", install.Environment(withInterpreter));
+    ASSERT_TRUE(program.Started());
+    bool exited = false;
+    for (int i = 0; i < 600 && !exited; ++i) {
+        EXPECT_TRUE(harness::VisibleTopLevelWindows(program.ProcessId()).empty());
+        exited = program.WaitForExit(50);
+    }
+    ASSERT_TRUE(exited);
+    EXPECT_EQ(0u, program.ExitCode());
+    if (processId) *processId = program.ProcessId();
+}
+
+}  // namespace
+
+TEST(Uninstall, DeclinedConfirmationChangesNothing)
+{
+    Installation install(L"decline");
+    install.Make({L"a.txt", L"sub\\", L"sub\\b.txt"}, "a.txt\r\nsub\\b.txt\r\nsub\r\n");
+    Markers markers;
+
+    RunningProgram program(install.tool, L"", install.Environment());
+    ASSERT_TRUE(program.Started());
+    harness::WindowInfo box = WaitForBox(program.ProcessId(), ConfirmationText());
+    EXPECT_EQ(OwnString(IDS_UNINSTALLKBX), box.caption);
+    ASSERT_NE(nullptr, box.Control(IDYES));
+    ASSERT_NE(nullptr, box.Control(IDNO));
+    EXPECT_FALSE(program.WaitForExit(300)) << "the question must wait for the user";
+    ASSERT_TRUE(harness::PressButton(box.window, IDNO));
+    ASSERT_TRUE(program.WaitForExit(10000));
+    EXPECT_EQ(0u, program.ExitCode());
+
+    for (const wchar_t* entry : {L"a.txt", L"sub\\b.txt", L"Uninstall.lst", L"Uninstall.exe"})
+        EXPECT_TRUE(Exists(install.Path(entry))) << entry;
+    ExpectMarkers(true);
+    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+}
+
+TEST(Uninstall, MissingListIsReportedEvenWhenSilentAndNothingIsRemoved)
+{
+    Installation install(L"nolist");
+    install.Make({L"a.txt"}, "a.txt\r\n");
+    DeleteFileW(install.Path(L"Uninstall.lst").c_str());
+    Markers markers;
+
+    RunningProgram program(install.tool, L"-s", install.Environment());
+    ASSERT_TRUE(program.Started());
+    std::wstring text = OwnString(IDS_CANNOTOPENLIST);
+    text.replace(text.find(L"%s"), 2, L"Uninstall.lst");
+    harness::WindowInfo box = WaitForBox(program.ProcessId(), text);
+    EXPECT_EQ(OwnString(IDS_UNINSTALLKBX), box.caption);
+    EXPECT_FALSE(program.WaitForExit(300));
+    ASSERT_TRUE(harness::PressButton(box.window, IDOK));
+    ASSERT_TRUE(program.WaitForExit(10000));
+    EXPECT_EQ(0u, program.ExitCode());
+
+    EXPECT_TRUE(Exists(install.Path(L"a.txt")));
+    EXPECT_TRUE(Exists(install.tool));
+    ExpectMarkers(true);
+    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+}
+
+TEST(Uninstall, SilentRunRemovesEverythingAndTheScriptDeletesTheTool)
+{
+    Installation install(L"silent");
+    install.Make({L"uninstall.lng", L"a.txt", L"sub\\", L"sub\\deeper\\", L"sub\\deeper\\c.txt", L"sub\\b.txt"},
+                 "sub\r\nsub\\deeper\r\na.txt\r\nsub\\b.txt\r\nsub\\deeper\\c.txt\r\nUninstall.exe\r\n"
+                 "Uninstall.lst\r\n");
+    const std::wstring browserData = install.temp + L"\\Korvid.exe.WebView2";
+    CreateDirectoryW(browserData.c_str(), nullptr);
+    harness::WriteFileBytes(browserData + L"\\cache.bin", "cache");
+    Markers markers;
+
+    RunSilentlyToTheEnd(install, true);
+    EXPECT_FALSE(Exists(install.Path(L"sub")));
+    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+    EXPECT_FALSE(Exists(install.Path(L"Uninstall.lst")));
+    EXPECT_FALSE(Exists(browserData));
+    ExpectMarkers(false);
+
+    // The script waits for the tool to end, then deletes it, the language file and the folder, and
+    // finally itself.
+    EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
+    EXPECT_TRUE(WaitUntilGone(install.temp + L"\\" + (ScriptsIn(install.temp).empty() ? L"none" : ScriptsIn(install.temp)[0]), 10000));
+    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+}
+
+TEST(Uninstall, ScriptWithoutInterpreterStaysUnrun)
+{
+    struct Case {
+        const wchar_t* arguments;
+        bool silent;
+    } cases[] = {{L"-s", true}, {L"", false}};
+    for (const Case& c : cases) {
+        Installation install(c.silent ? L"script-silent" : L"script-interactive");
+        install.Make({L"a.txt"}, "a.txt\r\n");
+        RunningProgram program(install.tool, c.arguments, install.Environment(false));
+        ASSERT_TRUE(program.Started());
+        if (!c.silent) {
+            harness::WindowInfo box = WaitForBox(program.ProcessId(), ConfirmationText());
+            ASSERT_TRUE(harness::PressButton(box.window, IDYES));
+        }
+        ASSERT_TRUE(program.WaitForExit(20000));
+        EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+        EXPECT_TRUE(Exists(install.tool));
+
+        std::vector<std::wstring> scripts = ScriptsIn(install.temp);
+        ASSERT_EQ(1u, scripts.size());
+        const std::wstring prefix = L"Kbx$Uninstall" + std::to_wstring(program.ProcessId()) + L".";
+        EXPECT_EQ(0u, scripts[0].find(prefix)) << scripts[0];
+        std::wstring number = scripts[0].substr(prefix.size(), scripts[0].size() - prefix.size() - 4);
+        EXPECT_FALSE(number.empty());
+        EXPECT_EQ(std::wstring::npos, number.find_first_not_of(L"0123456789")) << scripts[0];
+        EXPECT_EQ(L".bat", scripts[0].substr(scripts[0].size() - 4));
+
+        auto ansi = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
+        const std::string tool = "\"" + ansi(install.tool) + "\"";
+        std::string expected = tool + " /wait\r\n";
+        for (int i = 0; i < 5; ++i) expected += "del " + tool + "\r\nif not exist " + tool + " goto done\r\n";
+        expected += ":done\r\n";
+        if (!c.silent) expected += "if exist " + tool + " " + tool + " /warning\r\n";
+        expected += "del \"" + ansi(install.Path(L"uninstall.lng")) + "\"\r\nrd \"" + ansi(install.folder) + "\"\r\n";
+        expected += "del \"" + ansi(install.temp + L"\\" + scripts[0]) + "\"\r\n";
+        EXPECT_EQ(expected, ReadBytes(install.temp + L"\\" + scripts[0]));
+    }
+}
+
+TEST(Uninstall, ToolThatCannotBeDeletedLeadsToTheWarning)
+{
+    Installation install(L"warning");
+    install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\n");
+    // Held without delete sharing, the tool's file resists every delete of the script.
+    UniqueFileHandle held(CreateFileW(install.tool.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
+    ASSERT_TRUE(held.valid());
+
+    RunningProgram program(install.tool, L"", install.Environment());
+    ASSERT_TRUE(program.Started());
+    harness::WindowInfo question = WaitForBox(program.ProcessId(), ConfirmationText());
+    ASSERT_TRUE(harness::PressButton(question.window, IDYES));
+    ASSERT_TRUE(program.WaitForExit(20000));
+
+    // Shown by the instance that the script starts with "warning".
+    HWND box = harness::WaitForWindowWithCaption(OwnString(IDS_UNINSTALLKBX), 30000);
+    ASSERT_NE(nullptr, box);
+    harness::WindowInfo warning = harness::ReadWindow(box);
+    std::wstring shouldDelete = OwnString(IDS_UNINSTALLSHOULDDELETE);
+    shouldDelete.replace(shouldDelete.find(L"%s"), 2, install.tool);
+    EXPECT_EQ(OwnString(IDS_UNINSTALLCOMPLETED) + L"\n" + shouldDelete, warning.TextOf(L"Static"));
+    ASSERT_TRUE(harness::PressButton(box, IDOK));
+
+    // After the box: the language file and the script go; the folder stays with the tool.
+    EXPECT_TRUE(WaitUntilGone(install.Path(L"uninstall.lng"), 20000));
+    ULONGLONG deadline = GetTickCount64() + 20000;
+    while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
+    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    EXPECT_TRUE(Exists(install.tool));
+    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+}
+
+TEST(Uninstall, ScriptNamesExactlyItsOwnFolder)
+{
+    // Each install folder has a neighbour whose name is what a careless script would make of it:
+    // "%" expanded away, "\u03a9" written as its best fit "O", and "\u00e9" of the ANSI code page
+    // read by the interpreter in the OEM code page as "\u0398".
+    struct Case {
+        const wchar_t* test;
+        const wchar_t* folder;
+        const wchar_t* neighbour;
+    } cases[] = {
+        {L"percent", L"Korvid 50%", L"Korvid 50"},
+        {L"omega", L"\u03a9mega Korvid", L"Omega Korvid"},
+        {L"eacute", L"Caf\u00e9 Korvid", L"Caf\u0398 Korvid"},
+    };
+    for (const Case& c : cases) {
+        Installation install(c.test, c.folder);
+        install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\n");
+        const std::wstring neighbour = install.root + L"\\" + c.neighbour;
+        CreateDirectoryW(neighbour.c_str(), nullptr);
+        ASSERT_FALSE(harness::InstallTool(neighbour).empty());
+        ASSERT_TRUE(harness::WriteFileBytes(neighbour + L"\\uninstall.lng", "data"));
+
+        RunSilentlyToTheEnd(install, true);
+        EXPECT_TRUE(WaitUntilGone(install.folder, 30000)) << c.test;
+        ULONGLONG deadline = GetTickCount64() + 10000;
+        while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
+        EXPECT_TRUE(ScriptsIn(install.temp).empty()) << c.test;
+        EXPECT_TRUE(Exists(neighbour + L"\\Uninstall.exe")) << c.test;
+        EXPECT_TRUE(Exists(neighbour + L"\\uninstall.lng")) << c.test;
+    }
+}
+
+TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
+{
+    // The product's own folder name in other letters: it may be scheduled for deletion at restart.
+    Installation install(L"restart", L"korvid");
+    std::string list = "sub\r\nsub\\a.txt\r\nreadonly.txt\r\nkbxlng.dll\r\nKorvid.exe\r\nKorvid.exe.linger\r\n"
+                       "Korvid.exe.args.txt\r\nheld.txt\r\nUninstall.exe\r\n";
+    install.Make({L"sub\\", L"sub\\a.txt", L"readonly.txt", L"held.txt"}, list);
+    SetFileAttributesW(install.Path(L"readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(CopyFileW(harness::PathFromEnvironment(L"KORVID_UNINSTALL_LNG").c_str(),
+                          install.Path(L"kbxlng.dll").c_str(), FALSE));
+    for (int n = 0; n < 5; ++n)
+        ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.exe." + std::to_wstring(n) + L".tmp"), "old"));
+    const std::wstring browserData = install.temp + L"\\Korvid.exe.WebView2";
+    CreateDirectoryW(browserData.c_str(), nullptr);
+    Markers markers;
+
+    // A running archiver: its file cannot be deleted but can be renamed. A file held open without
+    // sharing can be neither.
+    ASSERT_TRUE(harness::InstallRecorder(install.Path(L"Korvid.exe"), 120000));
+    auto archiver = std::make_unique<RunningProgram>(install.Path(L"Korvid.exe"), L"");
+    ASSERT_TRUE(harness::WaitForRecordedRuns(install.Path(L"Korvid.exe"), 1, 15000));
+    UniqueFileHandle held(CreateFileW(install.Path(L"held.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                      nullptr));
+    ASSERT_TRUE(held.valid());
+
+    RunningProgram program(install.tool, L"", install.Environment());
+    ASSERT_TRUE(program.Started());
+    // The language module's caption, the tool's own question (the module has none).
+    harness::WindowInfo question = WaitForBox(program.ProcessId(), ConfirmationText());
+    EXPECT_EQ(L"Module uninstall caption", question.caption);
+    ASSERT_TRUE(harness::PressButton(question.window, IDYES));
+
+    // The restart box comes after everything but the script; its texts are the module's, although
+    // the module was released before the files (and so could be deleted).
+    harness::WindowInfo restart = WaitForBox(program.ProcessId(), L"Module restart text");
+    EXPECT_EQ(L"Module uninstall caption", restart.caption);
+    ExpectMarkers(false);
+    for (const wchar_t* entry : {L"sub", L"readonly.txt", L"kbxlng.dll", L"Korvid.exe", L"Uninstall.lst"})
+        EXPECT_FALSE(Exists(install.Path(entry))) << entry;
+    EXPECT_FALSE(Exists(browserData));
+    EXPECT_TRUE(Exists(install.Path(L"Korvid.exe.5.tmp")));
+    EXPECT_TRUE(Exists(install.Path(L"held.txt")));
+    EXPECT_TRUE(IsPendingDeletion(install.Path(L"Korvid.exe.5.tmp")));
+    EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
+    EXPECT_FALSE(IsPendingDeletion(install.folder));
+    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    EXPECT_TRUE(Exists(install.tool));
+    ASSERT_TRUE(harness::PressButton(restart.window, IDOK));
+    ASSERT_TRUE(program.WaitForExit(20000));
+    EXPECT_TRUE(IsPendingDeletion(install.folder));
+
+    // The script deletes the tool; the folder stays until the restart.
+    EXPECT_TRUE(WaitUntilGone(install.tool, 30000));
+    ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
+    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    EXPECT_TRUE(Exists(install.folder));
+
+    archiver.reset();
+    held.reset();
+    for (int n = 0; n < 5; ++n) DeleteFileW(install.Path(L"Korvid.exe." + std::to_wstring(n) + L".tmp").c_str());
+    RunningProgram restartWine(L"C:\\windows\\system32\\wineboot.exe", L"-r");
+    ASSERT_TRUE(restartWine.Started());
+    ASSERT_TRUE(restartWine.WaitForExit(120000));
+    EXPECT_FALSE(Exists(install.Path(L"Korvid.exe.5.tmp")));
+    EXPECT_FALSE(Exists(install.Path(L"held.txt")));
+    EXPECT_FALSE(Exists(install.folder));
+}
+
+TEST(Uninstall, SilentRunWithFileInUseSchedulesNoFolderAndShowsNothing)
+{
+    Installation install(L"silent-inuse", L"Korvid");
+    // The deletion scheduled here is not carried out: the list of scheduled deletions is put back.
+    SavedRegistryValue pending(HKEY_LOCAL_MACHINE, kSessionManagerKey, L"PendingFileRenameOperations");
+    install.Make({L"held.txt", L"a.txt"}, "held.txt\r\na.txt\r\n");
+    UniqueFileHandle held(CreateFileW(install.Path(L"held.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                      nullptr));
+    ASSERT_TRUE(held.valid());
+    RunSilentlyToTheEnd(install, false);
+    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+    EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
+    EXPECT_FALSE(IsPendingDeletion(install.folder));
+}
+
+TEST(Uninstall, PortableSettingsAreRemovedFromTheFile)
+{
+    // Not in the list: the file stays, without the user's settings; the registry's product key is
+    // not the portable installation's and stays.
+    Installation install(L"portable");
+    install.Make({L"a.txt"}, "a.txt\r\n");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"),
+                                        "[Setup]\r\nHKCU\\Setup\\Links\\Desktop=\"1\"\r\nHKCU\\Paths\\TempFolder=\"x\"\r\n"));
+    Markers markers;
+    RunSilentlyToTheEnd(install, false);
+    std::string saved = ReadBytes(install.Path(L"Korvid.ini"));
+    EXPECT_FALSE(saved.empty());
+    std::wstring text;
+    for (size_t i = 0; i + 1 < saved.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(saved[i]) | (saved[i + 1] << 8)));
+    EXPECT_EQ(std::wstring::npos, text.find(L"HKCU")) << std::string(text.begin(), text.end());
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Korvid\\Setup"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
+}
+
+TEST(Uninstall, ListedPortableSettingsFileIsNotWrittenAgain)
+{
+    // Written again at exit, the deleted file would keep the install folder from going.
+    Installation install(L"portable-listed");
+    install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\nKorvid.ini\r\n");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"), "HKCU\\Setup\\Links\\Desktop=\"1\"\r\n"));
+    RunSilentlyToTheEnd(install, true);
+    EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
+}

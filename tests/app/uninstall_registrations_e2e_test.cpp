@@ -1,0 +1,124 @@
+// The registrations that setup makes, taken back by the built Uninstall.exe: over a machine where
+// other programs owned every archive type before, the registry is afterwards exactly as it was, and
+// the shortcuts and program groups are gone.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "association_test_support.h"
+#include "foreign_types.h"
+#include "harness/process_runner.h"
+#include "harness/test_files.h"
+#include "harness/tool_install.h"
+#include "harness/window_probe.h"
+#include "integration/app_path.h"
+#include "integration/associations.h"
+#include "integration/integration_options.h"
+#include "integration/shell_extension.h"
+#include "integration/shortcuts.h"
+
+using namespace assoc_test;
+
+namespace {
+
+std::wstring FolderPath(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
+    return path;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Where setup puts the shortcuts: the desktop, the start menus and the program groups.
+std::vector<std::wstring> ShortcutPaths()
+{
+    std::vector<std::wstring> paths;
+    for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU})
+        paths.push_back(FolderPath(csidl) + L"\\Korvid.lnk");
+    for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) paths.push_back(FolderPath(csidl) + L"\\Korvid");
+    return paths;
+}
+
+void RunUninstaller()
+{
+    std::wstring folder = harness::FreshFolder(L"uninstall-registrations");
+    std::wstring tool = harness::InstallTool(folder);
+    ASSERT_FALSE(tool.empty());
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", ""));
+    harness::RunningProgram program(tool, L"-s", {{L"sfxcmd", std::nullopt}, {L"COMSPEC", std::nullopt}});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.WaitForExit(60000));
+    EXPECT_TRUE(harness::VisibleTopLevelWindows(program.ProcessId()).empty());
+    EXPECT_EQ(0u, program.ExitCode());
+}
+
+class UninstallRegistrationsTest : public CleanAssociationsTest {
+protected:
+    void SetUp() override
+    {
+        CleanAssociationsTest::SetUp();
+        ASSERT_TRUE(foreign_types::InstallForeignTypes(harness::FreshFolder(L"uninstall-owner") + L"\\Owner.exe"));
+    }
+    void TearDown() override
+    {
+        foreign_types::RemoveForeignTypes();
+        CleanAssociationsTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(UninstallRegistrationsTest, EverythingSetupMadeIsTakenBack)
+{
+    const std::vector<std::wstring> before = ExportRegistry();
+    for (const std::wstring& path : ShortcutPaths()) ASSERT_FALSE(FileExists(path)) << "left over: " << path.c_str();
+
+    // Setup with every choice on.
+    IntegrationOptions options;
+    for (bool& flag : options.associate) flag = true;
+    options.linkDesktop = options.linkStartMenu = options.linkPrograms = true;
+    options.shellExt = options.cascadedMenu = options.menuIcons = true;
+    SaveIntegrationOptions(options);
+    ASSERT_TRUE(RegisterAppPath());
+    RegisterShellExtensions(false, options);
+    ApplyAssociations(options);
+    ASSERT_TRUE(RegisterAssociationClasses(L"", L""));
+    ApplyShortcuts(options, L"");
+    RawSetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver",
+                 L"UninstallString", L"Uninstall.exe");
+    FreshStore();  // as at the end of setup
+
+    EXPECT_EQ(L"Korvid.ZIP", RawString(HKEY_CLASSES_ROOT, L".zip", L""));
+    EXPECT_EQ(L"Korvid.REV", RawString(HKEY_CLASSES_ROOT, L".rev", L""));
+    EXPECT_TRUE(ValueExists(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Korvid"));
+    size_t made = 0;
+    for (const std::wstring& path : ShortcutPaths()) made += FileExists(path) ? 1 : 0;
+    EXPECT_GE(made, 4u);
+
+    ASSERT_NO_FATAL_FAILURE(RunUninstaller());
+
+    // ".rev" too goes back to the program that owned it, instead of losing its key.
+    EXPECT_EQ(L"ParityTool.rev", RawString(HKEY_CLASSES_ROOT, L".rev", L""));
+    // Keys that the shell extension's registration created on the way to its values stay, empty;
+    // every value is as it was.
+    std::vector<std::wstring> after;
+    for (const std::wstring& line : ExportRegistry()) {
+        bool emptyKey = !line.empty() && line[0] == L'[';
+        if (!emptyKey || std::find(before.begin(), before.end(), line) != before.end()) after.push_back(line);
+    }
+    EXPECT_TRUE(before == after) << ExportDifference(before, after).c_str();
+    for (const wchar_t* className : {L"Korvid", L"Korvid.ZIP", L"Korvid.REV"})
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, className)) << className;
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Korvid"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Korvid"));
+    EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Korvid"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe"));
+    for (const std::wstring& path : ShortcutPaths()) EXPECT_FALSE(FileExists(path)) << path.c_str();
+}

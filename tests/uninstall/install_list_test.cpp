@@ -1,0 +1,89 @@
+// Reading Uninstall.lst and deciding which entries stay inside the install folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "uninstall/install_list.h"
+
+TEST(InstallList, LinesAreTrimmedAtTheEndOnly)
+{
+    std::vector<std::wstring> entries = ParseInstallList("a.txt\r\n\r\n  \r\nsub\\b.dll \t\r\n lead.txt\nlast");
+    std::vector<std::wstring> expected = {L"a.txt", L"sub\\b.dll", L" lead.txt", L"last"};
+    EXPECT_EQ(expected, entries);
+    EXPECT_TRUE(ParseInstallList("").empty());
+}
+
+TEST(InstallList, LongLineIsOneEntry)
+{
+    // Cut into pieces of 259 bytes, the first piece would name "sub\aaa...a" and the second another
+    // path of its own.
+    for (size_t length : {259u, 260u, 300u, 1000u, 5000u}) {
+        std::string line = "sub\\" + std::string(length - 4, 'a');
+        std::vector<std::wstring> entries = ParseInstallList(line + "\r\nnext.txt\r\n");
+        ASSERT_EQ(2u, entries.size()) << length;
+        EXPECT_EQ(length, entries[0].size());
+        EXPECT_EQ(L"next.txt", entries[1]);
+    }
+}
+
+TEST(InstallList, LineWithZeroByteIsNoEntry)
+{
+    // Everything after the zero would be cut off, leaving the name of another entry.
+    std::string list = "keep\\data";
+    list.push_back('\0');
+    list += ".tmp\r\nother.txt\r\n";
+    std::vector<std::wstring> expected = {L"other.txt"};
+    EXPECT_EQ(expected, ParseInstallList(list));
+}
+
+TEST(InstallList, AnsiBytesAreConverted)
+{
+    std::vector<std::wstring> expected = {L"caf\u00e9.txt"};
+    EXPECT_EQ(expected, ParseInstallList("caf\xe9.txt\r\n"));
+}
+
+TEST(InstallList, OnlyEntriesInsideTheFolder)
+{
+    const wchar_t* inside[] = {L"a.txt", L"sub\\b.txt", L"sub/b.txt", L" lead", L"a..b", L".hidden",
+                               L"sub\\.config", L"name with spaces.txt", L"sub\\\\double"};
+    for (const wchar_t* entry : inside) EXPECT_TRUE(IsEntryInsideFolder(entry)) << entry;
+
+    const wchar_t* outside[] = {
+        L"",
+        L"\\Windows\\win.ini",
+        L"/Windows/win.ini",
+        L"C:\\Windows\\win.ini",
+        L"C:win.ini",
+        L"\\\\server\\share\\file.txt",
+        L"\\\\?\\C:\\Windows\\win.ini",
+        L"\\\\.\\C:",
+        L"..\\outside.txt",
+        L"..",
+        L".",
+        L"sub\\..\\..\\outside.txt",
+        L"sub/../../outside.txt",
+        L"sub\\..",
+        L"... \\outside.txt",
+        L".. \\outside.txt",
+        L"sub\\ ..\\x",
+        L"a.txt:stream",
+        L"a.txt::$DATA",
+        L"sub\\file:Zone.Identifier",
+    };
+    for (const wchar_t* entry : outside) EXPECT_FALSE(IsEntryInsideFolder(entry)) << entry;
+}
+
+TEST(InstallList, FoldersAnEntryPassesThrough)
+{
+    struct Case {
+        const wchar_t* entry;
+        std::vector<std::wstring> folders;
+    } cases[] = {
+        {L"a.txt", {}},
+        {L"sub\\", {}},
+        {L"a\\b\\c.txt", {L"a", L"a\\b"}},
+        {L"a/b\\\\c\\", {L"a", L"a/b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.folders, FoldersPassedThrough(c.entry)) << c.entry;
+}

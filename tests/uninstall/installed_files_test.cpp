@@ -1,0 +1,160 @@
+// Deleting the listed files and folders in passes, on real files of the test prefix.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/tool_install.h"
+#include "uninstall/install_list.h"
+#include "uninstall/installed_files.h"
+#include "uninstall_test_files.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+struct InstallFolder {
+    explicit InstallFolder(const std::wstring& name)
+    {
+        root = harness::FreshFolder(L"unit-" + name);
+        folder = root + L"\\Korvid";
+        MakeFolder(folder);
+        tool = folder + L"\\Uninstall.exe";
+    }
+    std::wstring Path(const std::wstring& entry) const { return folder + L"\\" + entry; }
+    bool Remove(const std::vector<std::wstring>& entries) const
+    {
+        return RemoveInstalledFiles(entries, folder + L"\\", tool);
+    }
+
+    std::wstring root;
+    std::wstring folder;
+    std::wstring tool;
+};
+
+}  // namespace
+
+TEST(InstalledFiles, EmptyListDeletesNothing)
+{
+    InstallFolder install(L"empty");
+    ASSERT_TRUE(MakeFile(install.Path(L"a.txt")));
+    EXPECT_FALSE(install.Remove({}));
+    EXPECT_TRUE(Exists(install.Path(L"a.txt")));
+}
+
+TEST(InstalledFiles, FoldersListedFirstGoOnceEmpty)
+{
+    InstallFolder install(L"folders");
+    for (const wchar_t* folder : {L"a", L"a\\b", L"a\\b\\c", L"a\\b\\c\\d", L"a\\b\\c\\d\\e", L"keep"})
+        ASSERT_TRUE(MakeFolder(install.Path(folder)));
+    for (const wchar_t* file : {L"a\\1.txt", L"a\\b\\c\\d\\e\\5.txt", L"keep\\listed.txt", L"keep\\unlisted.txt"})
+        ASSERT_TRUE(MakeFile(install.Path(file)));
+
+    EXPECT_FALSE(install.Remove({L"a", L"a\\b", L"keep", L"a\\b\\c", L"a\\b\\c\\d", L"a\\b\\c\\d\\e", L"a\\1.txt",
+                                 L"a\\b\\c\\d\\e\\5.txt", L"keep\\listed.txt", L"gone.txt", L"a\\gone\\x.txt"}));
+    EXPECT_FALSE(Exists(install.Path(L"a")));
+    EXPECT_FALSE(Exists(install.Path(L"keep\\listed.txt")));
+    // A folder that holds a file not in the list stays, with that file.
+    EXPECT_TRUE(Exists(install.Path(L"keep\\unlisted.txt")));
+}
+
+TEST(InstalledFiles, ReadOnlyHiddenAndSystemFilesAndFoldersGo)
+{
+    InstallFolder install(L"attributes");
+    ASSERT_TRUE(MakeFolder(install.Path(L"locked")));
+    struct Case {
+        const wchar_t* entry;
+        DWORD attributes;
+    } cases[] = {
+        {L"readonly.txt", FILE_ATTRIBUTE_READONLY},
+        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
+        {L"all.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+        {L"locked\\inner.txt", FILE_ATTRIBUTE_READONLY},
+    };
+    std::vector<std::wstring> entries = {L"locked"};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(MakeFile(install.Path(c.entry)));
+        ASSERT_TRUE(SetFileAttributesW(Raw(install.Path(c.entry)).c_str(), c.attributes));
+        entries.push_back(c.entry);
+    }
+    ASSERT_TRUE(SetFileAttributesW(Raw(install.Path(L"locked")).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(install.Remove(entries));
+    for (const Case& c : cases) EXPECT_FALSE(Exists(install.Path(c.entry))) << c.entry;
+    EXPECT_FALSE(Exists(install.Path(L"locked")));
+}
+
+TEST(InstalledFiles, PathsLongerThanTheClassicLimit)
+{
+    InstallFolder install(L"long");
+    std::wstring folder = std::wstring(120, L'f');
+    std::wstring nested = folder + L"\\" + std::wstring(120, L'g');
+    std::wstring file = nested + L"\\" + std::wstring(100, L'h') + L".txt";
+    ASSERT_GT(install.Path(file).size(), 300u);
+    ASSERT_TRUE(MakeFolder(install.Path(folder)));
+    ASSERT_TRUE(MakeFolder(install.Path(nested)));
+    ASSERT_TRUE(MakeFile(install.Path(file)));
+    EXPECT_FALSE(install.Remove({folder, nested, file}));
+    EXPECT_FALSE(Exists(install.Path(folder)));
+}
+
+TEST(InstalledFiles, ToolAndListAreLeftForLater)
+{
+    InstallFolder install(L"own");
+    ASSERT_TRUE(MakeFolder(install.Path(L"sub")));
+    std::vector<std::wstring> held = {L"Uninstall.exe", L"sub\\UNINSTALL.EXE", L"Uninstall.lst"};
+    std::vector<UniqueFileHandle> handles;
+    for (const std::wstring& entry : held) {
+        ASSERT_TRUE(MakeFile(install.Path(entry)));
+        handles.emplace_back(CreateFileW(install.Path(entry).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(handles.back().valid());
+    }
+    EXPECT_FALSE(install.Remove(held));
+    for (const std::wstring& entry : held) {
+        EXPECT_TRUE(Exists(install.Path(entry))) << entry;
+        EXPECT_FALSE(Exists(install.Path(entry + L".0.tmp"))) << entry;
+    }
+}
+
+TEST(InstalledFiles, FileInUseIsParkedUnderTheNextFreeNumber)
+{
+    InstallFolder install(L"parking");
+    ASSERT_TRUE(MakeFile(install.Path(L"A.dll")));
+    for (int n = 0; n < 5; ++n) ASSERT_TRUE(MakeFile(install.Path(L"A.dll." + std::to_wstring(n) + L".tmp")));
+    EXPECT_EQ(install.Path(L"A.dll.5.tmp"), ParkingName(install.Path(L"A.dll")));
+    EXPECT_EQ(install.Path(L"B.dll.0.tmp"), ParkingName(install.Path(L"B.dll")));
+}
+
+TEST(InstalledFiles, PlantedLinesNeverReachOutside)
+{
+    InstallFolder install(L"planted");
+    const std::wstring outside = install.root + L"\\outside.txt";
+    ASSERT_TRUE(MakeFile(outside));
+    ASSERT_TRUE(MakeFolder(install.root + L"\\empty"));
+    ASSERT_TRUE(MakeFile(install.Path(L"listed.txt")));
+    std::string list = "..\\outside.txt\r\n../outside.txt\r\n..\\empty\r\n";
+    std::string absolute(outside.begin(), outside.end());
+    list += absolute + "\r\n" + absolute.substr(2) + "\r\n" + "C:" + absolute.substr(2) + "\r\n";
+    list += "\\\\?\\" + absolute + "\r\n" + "\\\\.\\" + absolute + "\r\n";
+    list += "listed.txt:stream\r\nlisted.txt\r\n";
+    EXPECT_FALSE(install.Remove(ParseInstallList(list)));
+    EXPECT_TRUE(Exists(outside));
+    EXPECT_TRUE(Exists(install.root + L"\\empty"));
+    EXPECT_FALSE(Exists(install.Path(L"listed.txt")));
+}
+
+TEST(InstalledFiles, PieceOfALongLineNamesNothing)
+{
+    InstallFolder install(L"longline");
+    // Read in pieces of 259 bytes, the line would first name this file.
+    const std::string piece = "sub\\" + std::string(255, 'p');
+    const std::wstring pieceFile = install.Path(std::wstring(piece.begin(), piece.end()));
+    ASSERT_TRUE(MakeFolder(install.Path(L"sub")));
+    ASSERT_TRUE(MakeFile(pieceFile));
+    ASSERT_TRUE(MakeFile(install.Path(L"tail.txt")));
+    EXPECT_FALSE(install.Remove(ParseInstallList(piece + "tail.txt\r\n")));
+    EXPECT_TRUE(Exists(pieceFile));
+    EXPECT_TRUE(Exists(install.Path(L"tail.txt")));
+    // The shell's tree deletion of the next run cannot reach a path this long.
+    DeleteFileW(Raw(pieceFile).c_str());
+}
