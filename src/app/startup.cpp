@@ -51,6 +51,7 @@ int RunProgram(HINSTANCE ownModule)
 
     ReadInstallerSwitches();
     ParseSwitches(GetCommandLineW(), false);
+    // The two jobs never both hold: "setup" is itself a counted switch.
     if (GetRunState().setupMode) RunSetupFrontEnd();
     if (GetRunState().uninstallMode) RunUninstall();
 

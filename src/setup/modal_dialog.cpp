@@ -20,7 +20,11 @@ INT_PTR ModalDialog::Run(HWND owner, LPARAM creationParameter)
 {
     outerCreation_ = g_creating;
     g_creating = this;
-    INT_PTR result = DialogBoxParamW(LanguageModule(), templateName_, owner, DialogProc, creationParameter);
+    // A language module without this template must not cost the user the dialog: the program's
+    // own template is the next source, as for every other text.
+    HMODULE module = LanguageModule();
+    if (module != OwnModule() && FindResourceW(module, templateName_, RT_DIALOG) == nullptr) module = OwnModule();
+    INT_PTR result = DialogBoxParamW(module, templateName_, owner, DialogProc, creationParameter);
     // Only set again when the template could not be loaded at all.
     if (g_creating == this) g_creating = outerCreation_;
     window_ = nullptr;

@@ -10,6 +10,11 @@ void RunSetupFrontEnd()
     SetupDialog setup;
     const INT_PTR confirmed = setup.Show();
     if (confirmed == 0) return;  // cancelled
+    if (confirmed == -1) {
+        // Nothing was saved or applied: the installer must not take this run for a finished setup.
+        GetRunState().exitCode = 1;
+        return;
+    }
     CopySetupSourceFiles();
     if (GetRunState().msiMode) return;
     CompletionDialog completion;

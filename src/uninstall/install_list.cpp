@@ -1,5 +1,7 @@
 #include "uninstall/install_list.h"
 
+#include <algorithm>
+
 #include "fs/path.h"
 #include "util/encoding.h"
 #include "util/text_buffer.h"
@@ -14,7 +16,7 @@ std::vector<std::wstring> ParseInstallList(const std::string& bytes)
         if (end == std::string::npos) end = bytes.size();
         // A line is one entry whatever its length: a piece of a long line could name another path.
         // So could the part before a zero byte, which ends the text for every later call.
-        bool holdsZero = bytes.find('\0', begin) < end;
+        bool holdsZero = std::find(bytes.begin() + begin, bytes.begin() + end, '\0') != bytes.begin() + end;
         if (!holdsZero && AnsiToWide(bytes.substr(begin, end - begin), entry)) {
             TrimLineEnd(entry);
             if (!entry.empty()) entries.push_back(entry);

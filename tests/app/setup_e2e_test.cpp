@@ -157,6 +157,36 @@ TEST_F(SetupRun, CancelSavesAndAppliesNothing)
     EXPECT_NE(L"Korvid", RegText(HKEY_CLASSES_ROOT, L".kbx", L""));
 }
 
+TEST_F(SetupRun, ALanguageModuleWithoutTheDialogLeavesTheProgramsOwn)
+{
+    Version().Windows10();
+    const std::wstring tool = InstallFreshTool(L"setup-module-without-dialogs");
+    ASSERT_TRUE(CopyFileW(harness::PathFromEnvironment(L"KORVID_LNG_NO_DIALOGS").c_str(),
+                          (FolderOfTool(tool) + L"\\kbxlng.dll").c_str(), FALSE));
+    auto program = Start(tool, L"-setup");
+    ShownDialog setup = WaitForDialog(*program);
+    ASSERT_NE(nullptr, setup.window);
+    EXPECT_FALSE(setup.Text(IDC_ASSOCKBX).empty());
+    EXPECT_TRUE(setup.Checked(IDC_ASSOCKBX));
+    ASSERT_TRUE(harness::PressButton(setup.window, IDCANCEL));
+    ASSERT_TRUE(program->WaitForExit(20000));
+    EXPECT_EQ(1u, program->ExitCode());
+}
+
+TEST_F(SetupRun, ASetupThatCannotShowItsDialogIsNoSuccess)
+{
+    Version().Windows10();
+    const std::wstring tool = InstallFreshTool(L"setup-broken-dialog");
+    ASSERT_TRUE(CopyFileW(harness::PathFromEnvironment(L"KORVID_LNG_BROKEN_SETUP").c_str(),
+                          (FolderOfTool(tool) + L"\\kbxlng.dll").c_str(), FALSE));
+    // Nothing was chosen, saved or applied, so the installer must not be told that setup is done.
+    auto program = Start(tool, L"-setup");
+    ASSERT_TRUE(program->WaitForExit(20000));
+    EXPECT_EQ(1u, program->ExitCode());
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kEntryKey));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup"));
+}
+
 TEST_F(SetupRun, SilentInstallerRunShowsNothingAndCopiesItsSettingsFile)
 {
     Version().Windows10();
