@@ -122,20 +122,6 @@ protected:
         EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
     }
 
-    // Known fault, reported: in portable mode the settings file, deleted from the list, is written
-    // again when the uninstalling tool exits, so the install folder stays with it. Tolerated (and
-    // nothing else) until the tool stops saving it; then these cases need no exception.
-    void ExpectNoResidueButRewrittenSettingsFile(const char* step) const
-    {
-        const harness::Snapshot after = Now();
-        std::vector<std::wstring> differences = harness::CompareSnapshots(before_, after);
-        const std::wstring ini = folder_ + L"\\Korvid.ini";
-        if (differences.size() == 1 && after.count(ini) && after.count(folder_) &&
-            differences[0].rfind(L"+ " + folder_ + L"  (folder, 1 items below)", 0) == 0)
-            differences.clear();
-        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
-    }
-
     static void ExpectFinished(const harness::UninstallRun& run)
     {
         EXPECT_TRUE(run.started);
@@ -211,7 +197,7 @@ TEST_F(RoundTrip, PortableWithIntegrationLeavesNothing)
     EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
     ExpectFinished(harness::UninstallSilently());
     EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
-    ExpectNoResidueButRewrittenSettingsFile("the uninstall");
+    ExpectNoResidue("the uninstall");
 }
 
 TEST_F(RoundTrip, PortableWithoutIntegrationLeavesNothing)
@@ -235,7 +221,7 @@ TEST_F(RoundTrip, PortableWithoutIntegrationLeavesNothing)
             return result;
         }());
     }
-    ExpectNoResidueButRewrittenSettingsFile("the uninstall");
+    ExpectNoResidue("the uninstall");
 }
 
 TEST_F(RoundTrip, SecondSetupWithOtherChoicesThenUninstallLeavesNothing)
