@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foreign_types.h"
+#include "harness/foreign_types.h"
 #include "fs/path.h"
 #include "integration/associations.h"
 #include "settings/registry_access.h"

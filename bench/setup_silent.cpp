@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foreign_types.h"
+#include "harness/foreign_types.h"
 #include "fs/path.h"
 #include "harness/process_runner.h"
 #include "harness/saved_registry_value.h"

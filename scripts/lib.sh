@@ -67,6 +67,19 @@ stop_display() {
   fi
 }
 
+# build_targets TARGET...: configures on first use, then builds only these targets (and what they
+# need), for commands that do not need the tests.
+build_targets() {
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$KORVID_ROOT" -B "$BUILD_DIR" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$KORVID_ROOT/cmake/toolchain-mingw64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >&2 || return 1
+  fi
+  local target args=()
+  for target in "$@"; do args+=(--target "$target"); done
+  cmake --build "$BUILD_DIR" "${args[@]}" >&2
+}
+
 # prepare_demo_prefix PREFIX: with no window manager on a virtual display, Wine draws each
 # window's caption and frame itself, so that screenshots show them.
 prepare_demo_prefix() {
@@ -79,6 +92,7 @@ prepare_demo_prefix() {
 # windows_path PATH: the Linux path as Wine sees it (Z: is the Linux root).
 windows_path() {
   local path=$1
+  [[ $path = /* ]] || path=$PWD/$path
   printf 'Z:%s' "${path//\//\\}"
 }
 

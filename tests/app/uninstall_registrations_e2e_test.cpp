@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "association_test_support.h"
-#include "foreign_types.h"
+#include "harness/foreign_types.h"
 #include "harness/process_runner.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"

@@ -71,6 +71,21 @@ RunningProgram::RunningProgram(const std::wstring& exe, const std::wstring& argu
     }
 }
 
+RunningProgram::RunningProgram(const CommandLineText& commandLine, const std::wstring& workingFolder)
+{
+    std::wstring text = commandLine.text;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    startTicks_ = GetTickCount64();
+    if (CreateProcessW(nullptr, &text[0], nullptr, nullptr, FALSE, 0, nullptr,
+                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
+        process_.reset(info.hProcess);
+        UniqueHandle thread(info.hThread);
+        processId_ = info.dwProcessId;
+    }
+}
+
 RunningProgram::~RunningProgram()
 {
     if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {

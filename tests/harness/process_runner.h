@@ -15,8 +15,15 @@ namespace harness {
 // Each entry sets a variable, or removes it when the value is empty (std::nullopt).
 using EnvironmentChanges = std::vector<std::pair<std::wstring, std::optional<std::wstring>>>;
 
+// A whole command line, started as the system starts a command text: no application name, so an
+// unquoted path with spaces is resolved as Windows resolves it.
+struct CommandLineText {
+    std::wstring text;
+};
+
 class RunningProgram {
 public:
+    RunningProgram(const CommandLineText& commandLine, const std::wstring& workingFolder);
     // Runs "<exe>" <arguments>; the working folder defaults to the program's folder.
     RunningProgram(const std::wstring& exe, const std::wstring& arguments,
                    const EnvironmentChanges& environment = {}, const std::wstring& workingFolder = L"");

@@ -2,11 +2,20 @@
 
 #include <windows.h>
 
+#include "util/unique_resource.h"
+
 namespace harness {
 
 namespace {
 
 const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
+const wchar_t kAppDefaultsKey[] = L"Software\\Wine\\AppDefaults";
+
+bool AppDefaultsExist()
+{
+    UniqueHkey key;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kAppDefaultsKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
 
 }  // namespace
 
@@ -45,6 +54,34 @@ void WindowsVersionScenario::Windows11()
     buildNumber_->SetString(L"22631");
     build_->SetString(L"22631");
     wbemOverride_->SetString(L"");
+}
+
+void WindowsVersionScenario::WindowsXp() { appVersion_->SetString(L"winxp64"); }
+
+const wchar_t* WindowsVersionName(WindowsVersion version)
+{
+    switch (version) {
+    case WindowsVersion::Windows10: return L"Windows 10";
+    case WindowsVersion::Windows11: return L"Windows 11";
+    case WindowsVersion::WindowsXp: return L"Windows XP";
+    }
+    return L"";
+}
+
+WindowsVersionScope::WindowsVersionScope(const std::wstring& exeName, WindowsVersion version)
+    : appDefaultsExisted_(AppDefaultsExist()), scenario_(std::make_unique<WindowsVersionScenario>(exeName))
+{
+    switch (version) {
+    case WindowsVersion::Windows10: scenario_->Windows10(); break;
+    case WindowsVersion::Windows11: scenario_->Windows11(); break;
+    case WindowsVersion::WindowsXp: scenario_->WindowsXp(); break;
+    }
+}
+
+WindowsVersionScope::~WindowsVersionScope()
+{
+    scenario_.reset();
+    if (!appDefaultsExisted_) RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaultsKey);  // only when empty again
 }
 
 }  // namespace harness

@@ -24,6 +24,8 @@ public:
     // Windows 11 (10.0 build 22631) for every program started meanwhile; the program's management
     // service is switched off, since its product name would still say "Windows 10".
     void Windows11();
+    // Windows XP (5.2, Wine's "winxp64") for the program.
+    void WindowsXp();
 
 private:
     std::vector<std::unique_ptr<SavedRegistryValue>> saved_;  // put back in reverse order
@@ -35,6 +37,24 @@ private:
     SavedRegistryValue* minor_;
     SavedRegistryValue* buildNumber_;
     SavedRegistryValue* build_;
+};
+
+enum class WindowsVersion { Windows10, Windows11, WindowsXp };
+
+const wchar_t* WindowsVersionName(WindowsVersion version);
+
+// One of the versions for the program for the scope's lifetime; afterwards the prefix is as it was,
+// down to Wine's per-program defaults key when the scope made it.
+class WindowsVersionScope {
+public:
+    WindowsVersionScope(const std::wstring& exeName, WindowsVersion version);
+    ~WindowsVersionScope();
+    WindowsVersionScope(const WindowsVersionScope&) = delete;
+    WindowsVersionScope& operator=(const WindowsVersionScope&) = delete;
+
+private:
+    bool appDefaultsExisted_;
+    std::unique_ptr<WindowsVersionScenario> scenario_;
 };
 
 }  // namespace harness

@@ -2,6 +2,8 @@
 // a previous owner's program). Each start appends what it was given to "<own path>.args.txt"
 // (UTF-8): the raw command line, each argument after the program name, and the working folder.
 // When "<own path>.linger" holds a number, the program then stays that many milliseconds.
+// When KORVID_RECORD_FOLDER names a folder, the record goes there instead ("<folder>\<own file
+// name>.args.txt"), so that a stand-in installed among a product's files leaves nothing beside it.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -37,6 +39,14 @@ DWORD LingerMilliseconds(const std::wstring& self) {
     return static_cast<DWORD>(strtoul(buffer, nullptr, 10));
 }
 
+std::wstring RecordPath(const std::wstring& self) {
+    wchar_t folder[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"KORVID_RECORD_FOLDER", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return self;
+    const size_t slash = self.find_last_of(L"\\/");
+    return std::wstring(folder) + L"\\" + (slash == std::wstring::npos ? self : self.substr(slash + 1));
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -51,7 +61,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     record += L"cwd: " + std::wstring(folder) + L"\r\nend\r\n";
 
     const std::string bytes = ToUtf8(record);
-    UniqueFileHandle file(CreateFileW((self + L".args.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    UniqueFileHandle file(CreateFileW((RecordPath(self) + L".args.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_ALWAYS, 0, nullptr));
     if (file) {
         DWORD written = 0;

@@ -1,4 +1,4 @@
-#include "foreign_types.h"
+#include "harness/foreign_types.h"
 
 #include <windows.h>
 

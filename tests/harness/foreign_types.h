@@ -1,6 +1,6 @@
 #pragma once
-// The archive types of a machine where other programs own them, as the association tests and the
-// association benchmark set them up under the classes root: extension keys naming their class
+// The archive types of a machine where other programs own them, as the association tests, the round
+// trips and the association benchmark set them up under the classes root: extension keys naming their class
 // (with a content type and an "open with" list), class keys with an icon and an open command, some
 // with a New-menu entry, some classes without a key of their own, some extensions with no key.
 

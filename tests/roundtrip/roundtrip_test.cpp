@@ -1,0 +1,294 @@
+// Setup then uninstall leaves the machine exactly as it was. Each case: the shell keys every Windows
+// has, 30 archive types owned by other programs, a snapshot of the machine, the sample product as the installer leaves it, a
+// silent setup as the installer starts it, the uninstall as a user starts it (Wine's removal program
+// on the entry setup wrote, or that entry's command line with -s), and a second snapshot compared
+// item by item with the first.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/foreign_types.h"
+#include "harness/machine_snapshot.h"
+#include "harness/process_runner.h"
+#include "harness/recorded_runs.h"
+#include "harness/removal_program.h"
+#include "harness/sample_product.h"
+#include "harness/saved_registry_value.h"
+#include "harness/windows_shell_keys.h"
+#include "harness/windows_version.h"
+#include "harness/window_probe.h"
+#include "util/unique_resource.h"
+
+using harness::WindowsVersion;
+
+namespace {
+
+const wchar_t kEveryOption[] = L"A111111111111111111D1M1P1S1C1I1";
+const wchar_t kOtherChoices[] = L"A010101010101010101D0M1P0S0C0I0";
+const wchar_t kOwnerProgram[] = L"C:\\Program Files\\OtherArc\\OtherArc.exe";
+const wchar_t kEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
+
+enum class Settings { Registry, PortableIntegrationOn, PortableIntegrationOff };
+
+std::wstring ClassOf(const wchar_t* extension)
+{
+    wchar_t text[256] = {};
+    DWORD size = sizeof(text) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, extension, nullptr, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return L"<missing>";
+    return text;
+}
+
+bool EntryExists()
+{
+    UniqueHkey key;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEntryKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
+
+// A path as a snapshot quotes it inside a value.
+std::wstring Escaped(const std::wstring& text)
+{
+    std::wstring out;
+    for (wchar_t c : text) out += c == L'\\' ? std::wstring(L"\\\\") : std::wstring(1, c);
+    return out;
+}
+
+class RoundTrip : public testing::Test {
+protected:
+    // The machine before the product: the version, the foreign types, the snapshot; then the
+    // product's files in a folder named as the installer names it.
+    void Prepare(const std::wstring& name, WindowsVersion version, Settings settings = Settings::Registry)
+    {
+        version_ = std::make_unique<harness::WindowsVersionScope>(L"Uninstall.exe", version);
+        shellKeys_ = std::make_unique<harness::WindowsShellKeysScope>();
+        CreateDirectoryW(L"C:\\korvid-tests", nullptr);
+        // A space in the path, as in "Program Files": the entry's command line must survive it.
+        const std::wstring base = L"C:\\korvid-tests\\round trip " + name;
+        CreateDirectoryW(base.c_str(), nullptr);
+        records_ = base + L"\\records";
+        CreateDirectoryW(records_.c_str(), nullptr);
+        DeleteFileW((records_ + L"\\KbxExtInstaller.exe.args.txt").c_str());
+        // The stand-ins record their starts outside the product's folder.
+        SetEnvironmentVariableW(L"KORVID_RECORD_FOLDER", records_.c_str());
+        folder_ = base + L"\\Korvid";
+        tool_ = folder_ + L"\\Uninstall.exe";
+        ASSERT_TRUE(foreign_types::InstallForeignTypes(kOwnerProgram));
+        before_ = harness::TakeSnapshot(harness::DefaultSnapshotScope(folder_));
+        ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_))
+            << "no staged product at " << Narrow(harness::SampleProductSource());
+        if (settings != Settings::Registry) {
+            ASSERT_TRUE(harness::MakePortable(folder_, settings == Settings::PortableIntegrationOn));
+        }
+    }
+
+    void TearDown() override
+    {
+        foreign_types::RemoveForeignTypes();
+        SetEnvironmentVariableW(L"KORVID_RECORD_FOLDER", nullptr);
+        shellKeys_.reset();
+        version_.reset();
+    }
+
+    // A silent setup as the installer starts it: its own "-s -extall" in sfxcmd, the preset on the
+    // tool's command line, the install folder current.
+    void Setup(const wchar_t* preset)
+    {
+        harness::RunningProgram setup(tool_, std::wstring(L"-setup -init") + preset, {{L"sfxcmd", L"-s -extall"}},
+                                      folder_);
+        ASSERT_TRUE(setup.Started());
+        bool exited = false;
+        for (int i = 0; i < 1200 && !exited; ++i) {
+            ASSERT_TRUE(harness::VisibleTopLevelWindows(setup.ProcessId()).empty()) << "a silent setup showed a window";
+            exited = setup.WaitForExit(100);
+        }
+        ASSERT_TRUE(exited);
+        EXPECT_EQ(0u, setup.ExitCode());
+    }
+
+    harness::Snapshot Now() const { return harness::TakeSnapshot(harness::DefaultSnapshotScope(folder_)); }
+
+    void ExpectNoResidue(const char* step) const
+    {
+        const std::vector<std::wstring> differences = harness::CompareSnapshots(before_, Now());
+        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
+    }
+
+    static void ExpectFinished(const harness::UninstallRun& run)
+    {
+        EXPECT_TRUE(run.started);
+        EXPECT_TRUE(run.finished) << Narrow(harness::DescribeBoxes(run.boxes));
+        EXPECT_EQ(0u, run.exitCode);
+    }
+
+    std::unique_ptr<harness::WindowsVersionScope> version_;
+    std::unique_ptr<harness::WindowsShellKeysScope> shellKeys_;
+    std::wstring folder_;
+    std::wstring tool_;
+    std::wstring records_;
+    harness::Snapshot before_;
+};
+
+struct VersionCase {
+    const char* name;
+    WindowsVersion version;
+    bool throughRemovalProgram;  // else the entry's command line with -s
+};
+
+class RoundTripOnVersion : public RoundTrip, public testing::WithParamInterface<VersionCase> {};
+
+TEST_P(RoundTripOnVersion, EveryOptionThenUninstallLeavesNothing)
+{
+    const VersionCase& c = GetParam();
+    Prepare(std::wstring(c.name, c.name + strlen(c.name)), c.version);
+    Setup(kEveryOption);
+    // Setup did take the types over and wrote its entry, so that a clean result means something.
+    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    EXPECT_EQ(L"Korvid", ClassOf(L".7z"));
+    EXPECT_EQ(L"\"" + tool_ + L"\"", harness::EntryUninstallString()) << "quoted, for the space in its path";
+
+    const harness::UninstallRun run =
+        c.throughRemovalProgram ? harness::UninstallThroughRemovalProgram(true) : harness::UninstallSilently();
+    ExpectFinished(run);
+    if (c.throughRemovalProgram) {
+        ASSERT_EQ(1u, run.boxes.size()) << Narrow(harness::DescribeBoxes(run.boxes));
+        EXPECT_EQ(L"Yes", run.boxes[0].answer);
+        EXPECT_EQ(L"Uninstall.exe", run.boxes[0].program);
+    } else {
+        EXPECT_TRUE(run.boxes.empty()) << Narrow(harness::DescribeBoxes(run.boxes));
+    }
+    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
+    // Only Windows 11 has the context-menu package: installed by setup, removed by the uninstall.
+    const std::vector<harness::RecordedRun> package = harness::RecordedRuns(records_ + L"\\KbxExtInstaller.exe");
+    if (c.version == WindowsVersion::Windows11) {
+        ASSERT_EQ(2u, package.size());
+        EXPECT_EQ((std::vector<std::wstring>{L"-install", L"-extall"}), package[0].arguments);
+        EXPECT_EQ((std::vector<std::wstring>{L"-Uninstall"}), package[1].arguments);
+    } else {
+        EXPECT_TRUE(package.empty());
+    }
+    ExpectNoResidue("the uninstall");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RoundTripOnVersion,
+                         testing::Values(VersionCase{"win10", WindowsVersion::Windows10, true},
+                                         VersionCase{"win11", WindowsVersion::Windows11, true},
+                                         VersionCase{"winxp", WindowsVersion::WindowsXp, true},
+                                         VersionCase{"win10-silent", WindowsVersion::Windows10, false}),
+                         [](const testing::TestParamInfo<VersionCase>& param) {
+                             std::string name = param.param.name;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+TEST_F(RoundTrip, PortableWithIntegrationLeavesNothing)
+{
+    Prepare(L"portable-on", WindowsVersion::Windows10, Settings::PortableIntegrationOn);
+    Setup(kEveryOption);
+    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    ExpectFinished(harness::UninstallSilently());
+    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
+    ExpectNoResidue("the uninstall");
+}
+
+TEST_F(RoundTrip, PortableWithoutIntegrationLeavesNothing)
+{
+    Prepare(L"portable-off", WindowsVersion::Windows10, Settings::PortableIntegrationOff);
+    Setup(kEveryOption);
+    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip")) << "integration is off";
+    if (EntryExists()) {
+        std::printf("[   NOTE   ] setup wrote the entry although integration is off\n");
+        ExpectFinished(harness::UninstallSilently());
+    } else {
+        // With the registry out of bounds there is no entry to start from; the user starts the
+        // tool in its folder.
+        ExpectFinished([this] {
+            harness::RunningProgram run(tool_, L"-s", {}, folder_);
+            harness::UninstallRun result;
+            result.started = run.Started();
+            result.finished = run.WaitForExit(60000);
+            result.exitCode = run.ExitCode();
+            for (int i = 0; i < 300 && GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+            return result;
+        }());
+    }
+    ExpectNoResidue("the uninstall");
+}
+
+TEST_F(RoundTrip, SecondSetupWithOtherChoicesThenUninstallLeavesNothing)
+{
+    Prepare(L"twice", WindowsVersion::Windows10);
+    Setup(kEveryOption);
+    Setup(kOtherChoices);
+    EXPECT_EQ(L"OtherArc.kbx", ClassOf(L".kbx")) << ".kbx was unticked the second time";
+    EXPECT_EQ(L"CABFolder", ClassOf(L".cab"));
+    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    ExpectFinished(harness::UninstallThroughRemovalProgram(true));
+    ExpectNoResidue("the uninstall");
+}
+
+TEST_F(RoundTrip, UninstallAnsweredNoChangesNothingThenYesLeavesNothing)
+{
+    Prepare(L"no-then-yes", WindowsVersion::Windows10);
+    Setup(kEveryOption);
+    const harness::Snapshot afterSetup = Now();
+
+    const harness::UninstallRun declined = harness::UninstallThroughRemovalProgram(false);
+    ExpectFinished(declined);
+    ASSERT_EQ(1u, declined.boxes.size()) << Narrow(harness::DescribeBoxes(declined.boxes));
+    EXPECT_EQ(L"No", declined.boxes[0].answer);
+    const std::vector<std::wstring> changed = harness::CompareSnapshots(afterSetup, Now());
+    EXPECT_TRUE(changed.empty()) << "after No: " << Narrow(harness::DifferencesText(changed));
+
+    ExpectFinished(harness::UninstallThroughRemovalProgram(true));
+    ExpectNoResidue("the uninstall answered Yes");
+}
+
+TEST_F(RoundTrip, FileHeldOpenIsParkedForTheRestartAndGoneAfterIt)
+{
+    // Renames other runs left pending are kept out of this restart and put back afterwards.
+    SavedRegistryValue otherPending(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                                    L"PendingFileRenameOperations");
+    otherPending.Remove();
+    Prepare(L"held-open", WindowsVersion::Windows10);
+    Setup(kEveryOption);
+    const std::wstring held = folder_ + L"\\kbxext.dll";
+    {
+        // Loaded, as the shell holds its extension: it can be renamed but not deleted.
+        UniqueModule holder(LoadLibraryW(held.c_str()));
+        ASSERT_TRUE(static_cast<bool>(holder));
+        const harness::UninstallRun run = harness::UninstallThroughRemovalProgram(true);
+        ExpectFinished(run);
+        ASSERT_EQ(2u, run.boxes.size()) << Narrow(harness::DescribeBoxes(run.boxes));
+        EXPECT_EQ(L"OK", run.boxes[1].answer) << "the restart notice";
+
+        // Left: the folder with the parked file, and both scheduled for the restart.
+        const harness::Snapshot after = Now();
+        const std::wstring parked = held + L".0.tmp";
+        std::vector<std::wstring> left;
+        for (const auto& item : after)
+            if (!before_.count(item.first)) left.push_back(item.first);
+        const std::wstring pending =
+            L"HKLM\\System\\CurrentControlSet\\Control\\Session Manager > \"PendingFileRenameOperations\"";
+        EXPECT_EQ((std::vector<std::wstring>{folder_, parked, pending}), left)
+            << Narrow(harness::DifferencesText(harness::CompareSnapshots(before_, after)));
+        ASSERT_TRUE(after.count(pending));
+        EXPECT_NE(std::wstring::npos, after.at(pending).find(Escaped(L"\\??\\" + parked))) << Narrow(after.at(pending));
+        EXPECT_NE(std::wstring::npos, after.at(pending).find(Escaped(L"\\??\\" + folder_ + L"\""))) << Narrow(after.at(pending));
+        for (const std::wstring& line : harness::CompareSnapshots(before_, after))
+            EXPECT_EQ(L'+', line[0]) << "only additions are left: " << Narrow(line);
+    }
+    ASSERT_TRUE(harness::SimulateRestart());
+    ExpectNoResidue("the restart");
+}
+
+}  // namespace
