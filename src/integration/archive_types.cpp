@@ -24,3 +24,18 @@ const ArchiveType kArchiveTypeTable[kArchiveTypeCount] = {
     {L".zst", L".zst.tzst", IDC_ASSOCZST, "IDC_ASSOCZST"},
     {L".001", L".001", IDC_ASSOC001, "IDC_ASSOC001"},
 };
+
+std::vector<std::wstring> SplitExtensionGroup(const std::wstring& group)
+{
+    const size_t longestExtension = 49;
+    std::vector<std::wstring> extensions;
+    size_t start = group.find(L'.');
+    while (start != std::wstring::npos) {
+        const size_t next = group.find(L'.', start + 1);
+        size_t length = (next == std::wstring::npos ? group.size() : next) - start;
+        if (length > longestExtension) length = longestExtension;
+        extensions.push_back(group.substr(start, length));
+        start = next;
+    }
+    return extensions;
+}

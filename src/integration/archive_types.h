@@ -3,6 +3,8 @@
 // settings and the setup dialog share.
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 struct ArchiveType {
     const wchar_t* primaryExtension;  // names the type's settings key, e.g. ".gz"
@@ -18,3 +20,7 @@ const size_t kJarTypeIndex = 11;
 const size_t kIsoTypeIndex = 12;
 
 extern const ArchiveType kArchiveTypeTable[kArchiveTypeCount];
+
+// The single extensions of a group, in order: each begins at a "." and runs up to the next one
+// (".bz2.tbz2" gives ".bz2" and ".tbz2"); at most 49 characters of each are used.
+std::vector<std::wstring> SplitExtensionGroup(const std::wstring& group);

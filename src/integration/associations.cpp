@@ -18,7 +18,6 @@ const wchar_t kVolumeClass[] = L"Korvid.REV";
 const wchar_t kVolumeExtension[] = L".rev";
 // A class name longer than this does not read, and so does not count as ours.
 const size_t kClassNameCapacity = 80;
-const size_t kLongestExtension = 49;
 
 std::wstring BackupKey(const std::wstring& extension) { return L"Setup\\" + extension; }
 
@@ -114,16 +113,9 @@ void AssociateExtension(const std::wstring& extension, bool associate, bool shel
 void ApplyAssociations(const IntegrationOptions& options)
 {
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
-        const std::wstring group = kArchiveTypeTable[row].extensionGroup;
-        size_t start = group.find(L'.');
-        while (start != std::wstring::npos) {
-            size_t next = group.find(L'.', start + 1);
-            size_t length = (next == std::wstring::npos ? group.size() : next) - start;
-            if (length > kLongestExtension) length = kLongestExtension;
-            AssociateExtension(group.substr(start, length), options.associate[row], options.shellExt,
-                               row == kKbxTypeIndex, row == kZipTypeIndex);
-            start = next;
-        }
+        for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
+            AssociateExtension(extension, options.associate[row], options.shellExt, row == kKbxTypeIndex,
+                               row == kZipTypeIndex);
     }
 }
 

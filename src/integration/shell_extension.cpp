@@ -22,7 +22,6 @@ const wchar_t kRegisteredApplicationsKey[] = L"\\Software\\RegisteredApplication
 const wchar_t kCapabilitiesKey[] = L"Capabilities";
 const wchar_t kFileAssociationsKey[] = L"Capabilities\\FileAssociations";
 const uint32_t kFirstDefaultProgramsVersion = 0x600;
-const size_t kLongestExtension = 49;
 
 // A handler key below the classes root: the prefix is completed with the build's class identifier
 // or its handler name, and its default value is empty or the class identifier.
@@ -133,15 +132,8 @@ void WriteDefaultPrograms()
     WriteString(HKEY_LOCAL_MACHINE, kCapabilitiesKey, L"ApplicationDescription", L"Korvid");
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         const wchar_t* className = row == kZipTypeIndex ? L"Korvid.ZIP" : L"Korvid";
-        const std::wstring group = kArchiveTypeTable[row].extensionGroup;
-        size_t start = group.find(L'.');
-        while (start != std::wstring::npos) {
-            size_t next = group.find(L'.', start + 1);
-            size_t length = (next == std::wstring::npos ? group.size() : next) - start;
-            if (length > kLongestExtension) length = kLongestExtension;
-            WriteString(HKEY_LOCAL_MACHINE, kFileAssociationsKey, group.substr(start, length), className);
-            start = next;
-        }
+        for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
+            WriteString(HKEY_LOCAL_MACHINE, kFileAssociationsKey, extension, className);
     }
 }
 
