@@ -1,6 +1,7 @@
-// The shell side of a setup with everything chosen (shell extension, application path, every
-// shortcut) and of its removal with an all-off record, as the uninstaller runs it. Prints
-// register_shell_ms and remove_shell_ms (medians).
+// A setup's integration with everything chosen, over a machine where other programs own 30 archive
+// types, and the uninstaller's removal of every registration; and, within it, the shell side alone
+// (shell extension, application path, every shortcut). Prints apply_integration_ms,
+// remove_integration_ms, register_shell_ms and remove_shell_ms (medians).
 
 #include <windows.h>
 #include <objbase.h>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "fs/path.h"
+#include "harness/foreign_types.h"
+#include "integration/apply_integration.h"
 #include "integration/app_path.h"
 #include "integration/registration_keys.h"
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
+#include "uninstall/remove_registrations.h"
 #include "util/unique_resource.h"
 #include "support/bench_timing.h"
 
@@ -91,6 +95,18 @@ int wmain()
     everything.shellExt = everything.cascadedMenu = everything.menuIcons = everything.legacyMenu = true;
     const IntegrationOptions nothing;
 
+    if (!foreign_types::InstallForeignTypes(L"C:\\Program Files\\Other Archiver\\other.exe")) return 1;
+    std::vector<double> applyTimes;
+    std::vector<double> removalTimes;
+    for (int round = 0; round < 6; ++round) {
+        double applyMs = TimeMilliseconds([&] { ApplyIntegration(everything); });
+        double removalMs = TimeMilliseconds([] { RemoveRegistrations(); });
+        if (round == 0) continue;  // first use of the shell's link object and folders
+        applyTimes.push_back(applyMs);
+        removalTimes.push_back(removalMs);
+    }
+    foreign_types::RemoveForeignTypes();
+
     std::vector<double> registerTimes;
     std::vector<double> removeTimes;
     for (int round = 0; round < 11; ++round) {
@@ -115,6 +131,9 @@ int wmain()
     PlaceInstalledFiles(false);
     CoUninitialize();
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kWineOverrides, kMenuBuilder);
+    DeleteFileW(ExecutableSiblingPath(L"kbxnew.dat").c_str());
+    DeleteFileW(ExecutableSiblingPath(L"zipnew.dat").c_str());
+    std::printf("apply_integration_ms: %.1f\nremove_integration_ms: %.1f\n", Median(applyTimes), Median(removalTimes));
     std::printf("register_shell_ms: %.1f\nremove_shell_ms: %.1f\n", Median(registerTimes), Median(removeTimes));
     return 0;
 }
