@@ -101,9 +101,11 @@ void RunUninstall()
     ForgetDeletedSettingsFile();
     RemoveBrowserDataFolder();
 
-    if (restartNeeded && !silent) {
-        ShowMessage(nullptr, restartText, caption, kInformationFlags);
-        // Only a folder of the product's own name is ever scheduled, never one the user chose.
+    if (restartNeeded) {
+        if (!silent) ShowMessage(nullptr, restartText, caption, kInformationFlags);
+        // A silent run too: the restart that removes the waiting files must not leave their empty
+        // folder behind. Only a folder of the product's own name is ever scheduled, never one the
+        // user chose.
         if (CompareTextNoCase(NamePart(folderPath).c_str(), L"Korvid") == 0) DeleteAtRestart(folderPath);
     }
     StartSelfDeleteScript(toolPath, folderPath, silent);

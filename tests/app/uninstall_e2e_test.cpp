@@ -456,7 +456,7 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     EXPECT_FALSE(Exists(install.folder));
 }
 
-TEST(Uninstall, SilentRunWithFileInUseSchedulesNoFolderAndShowsNothing)
+TEST(Uninstall, SilentRunWithFileInUseSchedulesTheFolderTooAndShowsNothing)
 {
     Installation install(L"silent-inuse", L"Korvid");
     // The deletion scheduled here is not carried out: the list of scheduled deletions is put back.
@@ -468,7 +468,7 @@ TEST(Uninstall, SilentRunWithFileInUseSchedulesNoFolderAndShowsNothing)
     RunSilentlyToTheEnd(install, false);
     EXPECT_FALSE(Exists(install.Path(L"a.txt")));
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
-    EXPECT_FALSE(IsPendingDeletion(install.folder));
+    EXPECT_TRUE(IsPendingDeletion(install.folder));
 }
 
 TEST(Uninstall, PortableSettingsAreRemovedFromTheFile)

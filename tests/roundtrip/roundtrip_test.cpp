@@ -291,4 +291,23 @@ TEST_F(RoundTrip, FileHeldOpenIsParkedForTheRestartAndGoneAfterIt)
     ExpectNoResidue("the restart");
 }
 
+TEST_F(RoundTrip, SilentUninstallWithFileHeldOpenLeavesNothingAfterTheRestart)
+{
+    SavedRegistryValue otherPending(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                                    L"PendingFileRenameOperations");
+    otherPending.Remove();
+    Prepare(L"held-open-silent", WindowsVersion::Windows10);
+    Setup(kEveryOption);
+    {
+        UniqueModule holder(LoadLibraryW((folder_ + L"\\kbxext.dll").c_str()));
+        ASSERT_TRUE(static_cast<bool>(holder));
+        const harness::UninstallRun run = harness::UninstallSilently();
+        ExpectFinished(run);
+        EXPECT_TRUE(run.boxes.empty()) << Narrow(harness::DescribeBoxes(run.boxes));
+    }
+    ASSERT_TRUE(harness::SimulateRestart());
+    // Not even the empty install folder: it was scheduled with the file that had to wait.
+    ExpectNoResidue("the restart after a silent uninstall");
+}
+
 }  // namespace
