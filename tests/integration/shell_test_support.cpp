@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "fs/path.h"
 #include "util/com_ptr.h"
 #include "harness/process_runner.h"
@@ -86,7 +88,14 @@ void DeleteTree(HKEY root, const std::wstring& key, REGSAM view = 0)
 
 ProbeFolder::ProbeFolder(const std::wstring& name) : folder_(harness::FreshFolder(name))
 {
-    CopyFileW(BuiltProbePath().c_str(), File(kProbeName).c_str(), FALSE);
+    // A probe that has just ended may still be held by Wine for a moment.
+    for (int attempt = 0; !CopyFileW(BuiltProbePath().c_str(), File(kProbeName).c_str(), FALSE); ++attempt) {
+        if (attempt == 20) {
+            std::fprintf(stderr, "probe copy to %ls failed: %lu\n", folder_.c_str(), GetLastError());
+            break;
+        }
+        Sleep(50);
+    }
 }
 
 std::wstring ProbeFolder::File(const std::wstring& name) const { return JoinPath(folder_, name); }
@@ -100,9 +109,16 @@ ProbeReport ProbeFolder::Run(const std::wstring& arguments) const
 {
     ProbeReport report;
     harness::RunningProgram probe(File(kProbeName), arguments);
-    if (!probe.Started() || !probe.WaitForExit(60000)) return report;
+    if (!probe.Started()) {
+        std::fprintf(stderr, "probe %ls did not start: %lu\n", arguments.c_str(), GetLastError());
+        return report;
+    }
+    if (!probe.WaitForExit(60000)) return report;
     DWORD code = probe.ExitCode();
-    if (code & 0xFF000000) return report;
+    if (code & 0xFF000000) {
+        std::fprintf(stderr, "probe %ls ended with 0x%08lx after %.3f s\n", arguments.c_str(), code, probe.ElapsedSeconds());
+        return report;
+    }
     report.finished = true;
     report.windows11 = (code & 1) != 0;
     report.result = (code & 2) != 0;
