@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "harness/menu_builder.h"
 #include "harness/saved_registry_value.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
@@ -15,23 +16,7 @@ namespace setup_e2e {
 
 namespace {
 
-// Wine copies every shortcut saved in a menu or desktop folder into the Linux user's menus through
-// its menu builder; the setups of these tests save shortcuts, which must stay inside the prefix.
-class NoMenuBuilder : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        saved_ = std::make_unique<SavedRegistryValue>(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides",
-                                                      L"winemenubuilder.exe");
-        saved_->SetString(L"");
-    }
-    void TearDown() override { saved_.reset(); }
-
-private:
-    std::unique_ptr<SavedRegistryValue> saved_;
-};
-
-testing::Environment* const kNoMenuBuilder = testing::AddGlobalTestEnvironment(new NoMenuBuilder);
+const bool kMenuBuilderOff = harness::KeepMenuBuilderOff();
 
 // Every extension a setup may take over or give back.
 std::vector<std::wstring> SetupExtensions()

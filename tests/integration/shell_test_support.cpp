@@ -10,6 +10,7 @@
 
 #include "fs/path.h"
 #include "util/com_ptr.h"
+#include "harness/menu_builder.h"
 #include "harness/process_runner.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
@@ -24,24 +25,7 @@ const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersio
 
 std::wstring BuiltProbePath() { return ExecutableSiblingPath(kProbeName); }
 
-// Wine mirrors every shortcut saved in a menu or desktop folder into the Linux user's menus and
-// icons through its menu builder; for the tests' shortcuts that would leave files outside the
-// prefix. Disabling the builder for the run keeps the .lnk files themselves unchanged.
-class NoMenuBuilder : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        saved_ = std::make_unique<SavedRegistryValue>(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides",
-                                                      L"winemenubuilder.exe");
-        saved_->SetString(L"");
-    }
-    void TearDown() override { saved_.reset(); }
-
-private:
-    std::unique_ptr<SavedRegistryValue> saved_;
-};
-
-::testing::Environment* const kNoMenuBuilder = ::testing::AddGlobalTestEnvironment(new NoMenuBuilder);
+const bool kMenuBuilderOff = harness::KeepMenuBuilderOff();
 
 std::wstring ProbeDefaultsKey() { return std::wstring(L"Software\\Wine\\AppDefaults\\") + kProbeName; }
 
@@ -228,7 +212,6 @@ ShortcutProperties ReadShortcut(const std::wstring& file)
     if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READ))) return properties;
     properties.loaded = true;
     wchar_t text[1024];
-    int iconIndex = 0;
     text[0] = 0;
     link->GetPath(text, 1024, nullptr, SLGP_RAWPATH);
     properties.target = text;
@@ -242,7 +225,7 @@ ShortcutProperties ReadShortcut(const std::wstring& file)
     link->GetDescription(text, 1024);
     properties.description = text;
     text[0] = 0;
-    link->GetIconLocation(text, 1024, &iconIndex);
+    link->GetIconLocation(text, 1024, &properties.iconIndex);
     properties.icon = text;
     link->GetHotkey(&properties.hotKey);
     return properties;

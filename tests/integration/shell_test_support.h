@@ -66,6 +66,7 @@ struct ShortcutProperties {
     std::wstring workingFolder;
     std::wstring description;
     std::wstring icon;
+    int iconIndex = -1;
     WORD hotKey = 0;
 };
 

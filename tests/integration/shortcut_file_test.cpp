@@ -10,50 +10,14 @@
 
 #include "fs/path.h"
 #include "integration/shortcut_file.h"
+#include "shell_test_support.h"
 #include "util/com_ptr.h"
 #include "util/unique_resource.h"
 
 namespace {
 
-struct ShortcutProperties {
-    bool loaded = false;
-    std::wstring path;
-    std::wstring description;
-    std::wstring workingFolder;
-    std::wstring arguments;
-    std::wstring iconPath;
-    int iconIndex = -1;
-    WORD hotKey = 0;
-};
-
-ShortcutProperties ReadShortcut(const std::wstring& file)
-{
-    ShortcutProperties properties;
-    ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
-        return properties;
-    ComPtr<IPersistFile> persist;
-    if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READ))) return properties;
-    properties.loaded = true;
-    wchar_t text[1024];
-    text[0] = 0;
-    link->GetPath(text, 1024, nullptr, SLGP_RAWPATH);
-    properties.path = text;
-    text[0] = 0;
-    link->GetDescription(text, 1024);
-    properties.description = text;
-    text[0] = 0;
-    link->GetWorkingDirectory(text, 1024);
-    properties.workingFolder = text;
-    text[0] = 0;
-    link->GetArguments(text, 1024);
-    properties.arguments = text;
-    text[0] = 0;
-    link->GetIconLocation(text, 1024, &properties.iconIndex);
-    properties.iconPath = text;
-    link->GetHotkey(&properties.hotKey);
-    return properties;
-}
+using shelltest::ReadShortcut;
+using shelltest::ShortcutProperties;
 
 class ShortcutFileTest : public ::testing::Test {
 protected:
@@ -85,11 +49,11 @@ TEST_F(ShortcutFileTest, NewShortcutCarriesEveryGivenProperty)
     ASSERT_TRUE(WriteShortcutFile(target_, link_, folder_, L"Korvid archiver", target_, L"-open"));
     ShortcutProperties read = ReadShortcut(link_);
     ASSERT_TRUE(read.loaded);
-    EXPECT_EQ(read.path, target_);
+    EXPECT_EQ(read.target, target_);
     EXPECT_EQ(read.description, L"Korvid archiver");
     EXPECT_EQ(read.workingFolder, folder_);
     EXPECT_EQ(read.arguments, L"-open");
-    EXPECT_EQ(read.iconPath, target_);
+    EXPECT_EQ(read.icon, target_);
     EXPECT_EQ(read.iconIndex, 0);
 }
 
@@ -98,11 +62,11 @@ TEST_F(ShortcutFileTest, EmptyTextsLeaveTheirPropertiesUnset)
     ASSERT_TRUE(WriteShortcutFile(target_, link_, L"", L"", L"", L""));
     ShortcutProperties read = ReadShortcut(link_);
     ASSERT_TRUE(read.loaded);
-    EXPECT_EQ(read.path, target_);
+    EXPECT_EQ(read.target, target_);
     EXPECT_EQ(read.description, L"");
     EXPECT_EQ(read.workingFolder, L"");
     EXPECT_EQ(read.arguments, L"");
-    EXPECT_EQ(read.iconPath, L"");
+    EXPECT_EQ(read.icon, L"");
 }
 
 TEST_F(ShortcutFileTest, RewritingKeepsTheHotKeyAndUnsetTexts)
@@ -126,7 +90,7 @@ TEST_F(ShortcutFileTest, RewritingKeepsTheHotKeyAndUnsetTexts)
     EXPECT_EQ(read.description, L"Korvid archiver");
     EXPECT_EQ(read.arguments, L"-open");
     EXPECT_EQ(read.workingFolder, folder_);
-    EXPECT_EQ(read.iconPath, L"");  // the icon is always set, here to none
+    EXPECT_EQ(read.icon, L"");  // the icon is always set, here to none
 }
 
 TEST_F(ShortcutFileTest, UnwritableLocationReportsFailure)
