@@ -79,7 +79,7 @@ enum class Outcome { Removed, Gone, Folder, Stays };
 // Files are dealt with at once; folders are handed back, to go after the files of the same pass.
 // A listed file is almost always there and deletable, so the delete comes first and the attributes
 // are looked at only when it fails: one call for most entries.
-Outcome RemoveFileEntry(PendingEntry& entry, const std::wstring& toolName, bool& restartNeeded)
+Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded)
 {
     if (DeleteFileInWalk(entry.fullPath)) return Outcome::Removed;
     uint32_t attributes = GetAttributesInWalk(entry.fullPath);
@@ -89,7 +89,6 @@ Outcome RemoveFileEntry(PendingEntry& entry, const std::wstring& toolName, bool&
     if ((attributes & kAttributesToClear) != 0 && ClearAttributesInWalk(entry.fullPath) &&
         DeleteFileInWalk(entry.fullPath))
         return Outcome::Removed;
-    if (IsLeftForLater(entry.fullPath, toolName)) return Outcome::Stays;
     restartNeeded = true;
     ParkForRestart(entry.fullPath);
     // Parked under another name, it is gone from here; when the rename failed, the next pass tries
@@ -125,7 +124,10 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
     for (const std::wstring& entry : entries) {
         // A planted line must never reach outside the install folder.
         if (!IsEntryInsideFolder(entry) || linkedFolders.PassesThroughLink(entry)) continue;
-        pending.push_back({installFolder + entry, ComponentCount(entry), 0});
+        // The running tool and the open list are the script's to delete, never tried here.
+        const std::wstring fullPath = installFolder + entry;
+        if (IsLeftForLater(fullPath, toolName)) continue;
+        pending.push_back({fullPath, ComponentCount(entry), 0});
     }
 
     bool restartNeeded = false;
@@ -139,7 +141,7 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         folders.clear();
         kept.clear();
         for (PendingEntry& entry : pending) {
-            switch (RemoveFileEntry(entry, toolName, restartNeeded)) {
+            switch (RemoveFileEntry(entry, restartNeeded)) {
             case Outcome::Removed: ++removedInPass; break;
             case Outcome::Gone: break;
             case Outcome::Folder: folders.push_back(std::move(entry)); break;

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "fs/folder_tree.h"
 #include "harness/menu_builder.h"
 #include "harness/saved_registry_value.h"
 #include "harness/tool_install.h"
@@ -51,18 +52,6 @@ std::wstring ShellFolder(int csidl)
     wchar_t path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, 0, path))) return std::wstring();
     return path;
-}
-
-void RemoveFolderTree(const std::wstring& folder)
-{
-    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return;
-    std::wstring list = folder;
-    list.push_back(0);
-    SHFILEOPSTRUCTW operation = {};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = list.c_str();
-    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    SHFileOperationW(&operation);
 }
 
 }  // namespace
@@ -162,7 +151,7 @@ void SetupE2eTest::RemoveTraces()
     for (const wchar_t* name : {L"Korvid", L"Korvid.ZIP", L"Korvid.REV"}) DeleteTree(HKEY_CLASSES_ROOT, name);
     for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU})
         DeleteFileW((ShellFolder(csidl) + L"\\Korvid.lnk").c_str());
-    for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) RemoveFolderTree(ShellFolder(csidl) + L"\\Korvid");
+    for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) DeleteFolderTree(ShellFolder(csidl) + L"\\Korvid");
 }
 
 std::wstring SetupE2eTest::InstallFreshTool(const std::wstring& name)

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "fs/folder_tree.h"
 #include "fs/path.h"
 #include "util/com_ptr.h"
 #include "harness/menu_builder.h"
@@ -278,17 +279,7 @@ std::vector<std::wstring> FileNames(const std::wstring& folder)
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void RemoveFolder(const std::wstring& folder)
-{
-    if (!Exists(folder)) return;
-    std::wstring list = folder;
-    list.push_back(0);
-    SHFILEOPSTRUCTW operation = {};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = list.c_str();
-    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    SHFileOperationW(&operation);
-}
+void RemoveFolder(const std::wstring& folder) { DeleteFolderTree(folder); }
 
 void CleanShellRegistrations()
 {
