@@ -66,7 +66,9 @@ void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& ins
     std::wstring interpreter;
     if (!ReadEnvironmentVariable(L"COMSPEC", interpreter)) return;
     // Quoted, a program path with spaces cannot start a program planted at its first word.
-    std::wstring commandLine = QuotedProgram(interpreter) + L" /c \"" + scriptPath + L"\"";
+    // With /s the interpreter drops only the outer pair of quotes, so the script's path stays quoted
+    // whatever characters the temporary folder holds ("&" would otherwise end the command there).
+    std::wstring commandLine = QuotedProgram(interpreter) + L" /s /c \"\"" + scriptPath + L"\"\"";
 
     // The interpreter starts in the parent folder, so that it does not hold the install folder.
     SetCurrentFolder(L"..");

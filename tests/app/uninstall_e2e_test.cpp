@@ -133,11 +133,12 @@ void ExpectMarkers(bool present)
 // An install folder with the tool, the files named and their list, and a temporary folder of its
 // own that the tool's runs are pointed to.
 struct Installation {
-    Installation(const std::wstring& testName, const std::wstring& folderName = L"Korvid")
+    Installation(const std::wstring& testName, const std::wstring& folderName = L"Korvid",
+                 const std::wstring& tempName = L"temp")
     {
         root = harness::FreshFolder(L"uninstall-" + testName);
         folder = root + L"\\" + folderName;
-        temp = root + L"\\temp";
+        temp = root + L"\\" + tempName;
         CreateDirectoryW(folder.c_str(), nullptr);
         CreateDirectoryW(temp.c_str(), nullptr);
         tool = harness::InstallTool(folder);
@@ -279,6 +280,17 @@ TEST(Uninstall, SilentRunRemovesEverythingAndTheScriptDeletesTheTool)
     // finally itself.
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
     EXPECT_TRUE(WaitUntilGone(install.temp + L"\\" + (ScriptsIn(install.temp).empty() ? L"none" : ScriptsIn(install.temp)[0]), 10000));
+    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+}
+
+TEST(Uninstall, ScriptInATemporaryFolderWithAnAmpersandStillRuns)
+{
+    // Unquoted by the interpreter, "&" would end the command in the middle of the script's path.
+    Installation install(L"ampersand-temp", L"Korvid", L"t&mp 50%");
+    install.Make({L"a.txt"}, "a.txt\r\n");
+    RunSilentlyToTheEnd(install, true);
+    EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
+    for (int i = 0; i < 100 && !ScriptsIn(install.temp).empty(); ++i) Sleep(100);
     EXPECT_TRUE(ScriptsIn(install.temp).empty());
 }
 
