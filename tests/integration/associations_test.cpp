@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <sddl.h>
 
 #include <string>
 
 #include "association_test_support.h"
+#include "harness/refused_key.h"
 #include "integration/associations.h"
 #include "integration/new_file_templates.h"
-#include "util/unique_resource.h"
 
 using namespace assoc_test;
 
@@ -283,43 +282,10 @@ TEST_F(AssociationsTest, ExistingIconsStayAndGivenIconsFillEmptyOnes)
     EXPECT_EQ(L"C:\\Themes\\archive.ico", RawString(HKEY_CLASSES_ROOT, L"Korvid\\DefaultIcon", L""));
 }
 
-// A key whose DACL refuses setting values to everyone, put back as it was afterwards.
-class RefusedKey {
-public:
-    explicit RefusedKey(const std::wstring& path)
-    {
-        RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, READ_CONTROL | WRITE_DAC, nullptr, key_.put(),
-                        nullptr);
-        DWORD size = 0;
-        RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
-        saved_.resize(size);
-        if (RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, saved_.data(), &size) != ERROR_SUCCESS)
-            saved_.clear();
-        PSECURITY_DESCRIPTOR refusing = nullptr;
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(D;;0x0006;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
-                                                                 &refusing, nullptr)) {
-            refused_ = RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, refusing) == ERROR_SUCCESS;
-            LocalFree(refusing);
-        }
-    }
-    ~RefusedKey()
-    {
-        if (!saved_.empty()) RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, saved_.data());
-    }
-    RefusedKey(const RefusedKey&) = delete;
-    RefusedKey& operator=(const RefusedKey&) = delete;
-    bool refused() const { return refused_; }
-
-private:
-    UniqueHkey key_;
-    std::vector<BYTE> saved_;
-    bool refused_ = false;
-};
-
 TEST_F(AssociationsTest, RefusedFirstClassWriteStopsEverything)
 {
     {
-        RefusedKey refused(L"Korvid");
+        harness::RefusedKey refused(HKEY_CLASSES_ROOT, L"Korvid");
         ASSERT_TRUE(refused.refused());
         EXPECT_FALSE(RegisterAssociationClasses(L"", L""));
     }
