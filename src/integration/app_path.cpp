@@ -12,14 +12,12 @@
 
 namespace {
 
-const int kMajorVersion = 7;
-const int kMinorVersion = 12;
-const int kBetaRelease = 1;
-
-void WriteAppPathValues(const std::wstring& archiver, const std::wstring& folder)
+// False when the first write is refused for lack of rights; the second would be refused too.
+bool WriteAppPathValues(const std::wstring& archiver, const std::wstring& folder)
 {
-    WriteString(HKEY_LOCAL_MACHINE, kAppPathKey, L"", archiver);
+    if (WriteString(HKEY_LOCAL_MACHINE, kAppPathKey, L"", archiver) == ERROR_ACCESS_DENIED) return false;
     WriteString(HKEY_LOCAL_MACHINE, kAppPathKey, L"Path", folder);
+    return true;
 }
 
 }  // namespace
@@ -30,8 +28,7 @@ bool RegisterAppPath()
     std::wstring folder = archiver;
     FolderOf(folder);
 
-    if (WriteString(HKEY_LOCAL_MACHINE, kAppPathKey, L"", archiver) == ERROR_ACCESS_DENIED) return false;
-    WriteString(HKEY_LOCAL_MACHINE, kAppPathKey, L"Path", folder);
+    if (!WriteAppPathValues(archiver, folder)) return false;
     SetRegistryView(true);
     WriteAppPathValues(archiver, folder);
     SetRegistryView(false);
@@ -51,8 +48,8 @@ std::wstring ProductVersionText()
     std::wstring version;
     std::wstring release;
     std::wstring platform;
-    FormatText(version, L"%d.%02d", kMajorVersion, kMinorVersion);
-    FormatText(release, L" %s %d", GetMessageText(IDS_BETA), kBetaRelease);
+    FormatText(version, L"%d.%02d", KORVID_VERSION_MAJOR, KORVID_VERSION_MINOR);
+    FormatText(release, L" %s %d", GetMessageText(IDS_BETA), KORVID_VERSION_RELEASE);
     FormatText(platform, L" (%s)", GetMessageText(IDS_64BIT));
     return version + release + platform;
 }

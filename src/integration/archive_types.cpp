@@ -25,6 +25,8 @@ const ArchiveType kArchiveTypeTable[kArchiveTypeCount] = {
     {L".001", L".001", IDC_ASSOC001, "IDC_ASSOC001"},
 };
 
+std::wstring ExtensionSetupKey(const std::wstring& extension) { return L"Setup\\" + extension; }
+
 std::vector<std::wstring> SplitExtensionGroup(const std::wstring& group)
 {
     const size_t longestExtension = 49;

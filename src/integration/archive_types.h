@@ -21,6 +21,10 @@ const size_t kIsoTypeIndex = 12;
 
 extern const ArchiveType kArchiveTypeTable[kArchiveTypeCount];
 
+// The key below the user's product key that holds the setup's choice for a type (named by its
+// primary extension) and what was saved about an extension's previous owner: "Setup\.gz".
+std::wstring ExtensionSetupKey(const std::wstring& extension);
+
 // The single extensions of a group, in order: each begins at a "." and runs up to the next one
 // (".bz2.tbz2" gives ".bz2" and ".tbz2"); at most 49 characters of each are used.
 std::vector<std::wstring> SplitExtensionGroup(const std::wstring& group);

@@ -19,8 +19,6 @@ const wchar_t kVolumeExtension[] = L".rev";
 // A class name longer than this does not read, and so does not count as ours.
 const size_t kClassNameCapacity = 80;
 
-std::wstring BackupKey(const std::wstring& extension) { return L"Setup\\" + extension; }
-
 bool SameText(const std::wstring& left, const wchar_t* right) { return CompareTextNoCase(left.c_str(), right) == 0; }
 
 bool NamesProductClass(const std::wstring& className)
@@ -42,18 +40,18 @@ void SavePreviousOwner(const std::wstring& extension, bool withTemplate)
     const std::wstring previous = CurrentClass(extension);
     const std::wstring previousTemplate = withTemplate ? ReadNewFileTemplate(extension) : std::wstring();
     const bool existed = ClassesKeyExists(extension);
-    const std::wstring backup = BackupKey(extension);
+    const std::wstring backup = ExtensionSetupKey(extension);
     WriteDwordUser(backup, L"Exist", existed ? 1 : 0);
     WriteStringUser(backup, L"Type", previous);
     if (withTemplate) WriteStringUser(backup, L"ShellNew", previousTemplate);
 }
 
-bool PreviouslyExisted(const std::wstring& extension) { return ReadDwordUser(BackupKey(extension), L"Exist", 1) != 0; }
+bool PreviouslyExisted(const std::wstring& extension) { return ReadDwordUser(ExtensionSetupKey(extension), L"Exist", 1) != 0; }
 
 void RestorePreviousClass(const std::wstring& extension, bool existed)
 {
     std::wstring previous;
-    ReadStringValueUser(BackupKey(extension), L"Type", previous, L"");
+    ReadStringValueUser(ExtensionSetupKey(extension), L"Type", previous, L"");
     // A state saved by a damaged earlier run may name our own class, which is about to go.
     if (NamesProductClass(previous)) previous.clear();
     if (existed) {

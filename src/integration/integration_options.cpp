@@ -16,8 +16,6 @@ const wchar_t kLinksKey[] = L"Setup\\Links";
 // The class name of another owner is only looked at to tell whether there is one.
 const size_t kOwnerClassCapacity = 80;
 
-std::wstring TypeKey(const ArchiveType& type) { return std::wstring(kSetupKey) + L"\\" + type.primaryExtension; }
-
 bool ReadFlag(const std::wstring& key, const wchar_t* name, bool defaultValue)
 {
     return ReadDwordUser(key, name, defaultValue ? 1 : 0) != 0;
@@ -52,7 +50,7 @@ const Box kOtherBoxes[] = {
 
 void LoadIntegrationOptions(IntegrationOptions& options)
 {
-    for (size_t i = 0; i < kArchiveTypeCount; ++i) options.associate[i] = ReadFlag(TypeKey(kArchiveTypeTable[i]), L"Set", true);
+    for (size_t i = 0; i < kArchiveTypeCount; ++i) options.associate[i] = ReadFlag(ExtensionSetupKey(kArchiveTypeTable[i].primaryExtension), L"Set", true);
     KeepForeignOwner(options, kJarTypeIndex);
     KeepForeignOwner(options, kIsoTypeIndex);
 
@@ -73,7 +71,7 @@ void LoadIntegrationOptions(IntegrationOptions& options)
 
 void SaveIntegrationOptions(const IntegrationOptions& options)
 {
-    for (size_t i = 0; i < kArchiveTypeCount; ++i) WriteFlag(TypeKey(kArchiveTypeTable[i]), L"Set", options.associate[i]);
+    for (size_t i = 0; i < kArchiveTypeCount; ++i) WriteFlag(ExtensionSetupKey(kArchiveTypeTable[i].primaryExtension), L"Set", options.associate[i]);
     WriteFlag(kLinksKey, L"Desktop", options.linkDesktop);
     WriteFlag(kLinksKey, L"StartMenu", options.linkStartMenu);
     WriteFlag(kLinksKey, L"Programs", options.linkPrograms);

@@ -4,6 +4,7 @@
 
 #include "fs/disk_file.h"
 #include "fs/path.h"
+#include "integration/archive_types.h"
 #include "settings/registry_access.h"
 
 const wchar_t kKbxTemplateName[] = L"kbxnew.dat";
@@ -78,7 +79,7 @@ void RestoreNewFileTemplate(const std::wstring& extension, bool existed)
         return;
     }
     std::wstring previous;
-    ReadStringValueUser(L"Setup\\" + extension, L"ShellNew", previous, L"");
+    ReadStringValueUser(ExtensionSetupKey(extension), L"ShellNew", previous, L"");
     DeleteValue(HKEY_CLASSES_ROOT, key, L"FileName");
     if (previous.empty()) {
         // There was no entry before ours: the key we made goes too, so the type gets no empty one.

@@ -154,15 +154,12 @@ void RegisterShellExtensions(bool uninstall, const IntegrationOptions& options)
     RegisterShellExtension(options, L"kbxext32.dll", kClassId32, L"Korvid32", true);
     RegisterShellExtension(options, L"kbxext.dll", kClassId64, L"Korvid", false);
 
-    if (GetOsVersionWord() >= kFirstDefaultProgramsVersion) {
-        if (uninstall) {
-            DeleteValue(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid");
-            DeleteKeyTree(HKEY_LOCAL_MACHINE, L"");
-        } else {
-            WriteDefaultPrograms();
-        }
-    } else if (uninstall) {
+    const bool defaultPrograms = GetOsVersionWord() >= kFirstDefaultProgramsVersion;
+    if (uninstall) {
+        if (defaultPrograms) DeleteValue(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid");
         DeleteKeyTree(HKEY_LOCAL_MACHINE, L"");
+    } else if (defaultPrograms) {
+        WriteDefaultPrograms();
     }
 
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);

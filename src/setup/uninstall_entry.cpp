@@ -5,14 +5,11 @@
 #include "fs/file_ops.h"
 #include "fs/path.h"
 #include "integration/registration_keys.h"
+#include "resource_ids.h"
 #include "settings/registry_access.h"
 #include "util/format_text.h"
 
 namespace {
-
-const int kVersionMajor = 7;
-const int kVersionMinor = 12;
-const int kReleaseNumber = 1;
 
 void WriteEntryString(const wchar_t* name, const std::wstring& value)
 {
@@ -27,7 +24,7 @@ void WriteEntryDword(const wchar_t* name, DWORD value)
 std::wstring VersionNumberText()
 {
     std::wstring text;
-    FormatText(text, L"%d.%02d.%d", kVersionMajor, kVersionMinor, kReleaseNumber);
+    FormatText(text, L"%d.%02d.%d", KORVID_VERSION_MAJOR, KORVID_VERSION_MINOR, KORVID_VERSION_RELEASE);
     return text;
 }
 
@@ -44,8 +41,8 @@ void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstri
 {
     WriteEntryString(L"DisplayName", displayName);
     WriteEntryString(L"DisplayVersion", VersionNumberText());
-    WriteEntryDword(L"VersionMajor", kVersionMajor);
-    WriteEntryDword(L"VersionMinor", kVersionMinor);
+    WriteEntryDword(L"VersionMajor", KORVID_VERSION_MAJOR);
+    WriteEntryDword(L"VersionMinor", KORVID_VERSION_MINOR);
     WriteEntryString(L"UninstallString", UninstallCommandLine(executablePath));
 
     std::wstring location = executablePath;

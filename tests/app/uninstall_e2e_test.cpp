@@ -45,18 +45,6 @@ bool WaitUntilGone(const std::wstring& path, DWORD timeoutMilliseconds)
     return true;
 }
 
-std::string ReadBytes(const std::wstring& path)
-{
-    UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-    std::string bytes;
-    if (!file) return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
-    return bytes;
-}
-
 std::vector<std::wstring> ScriptsIn(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
@@ -330,7 +318,7 @@ TEST(Uninstall, ScriptWithoutInterpreterStaysUnrun)
         if (!c.silent) expected += "if exist " + tool + " " + tool + " /warning\r\n";
         expected += "del \"" + ansi(install.Path(L"uninstall.lng")) + "\"\r\nrd \"" + ansi(install.folder) + "\"\r\n";
         expected += "del \"" + ansi(install.temp + L"\\" + scripts[0]) + "\"\r\n";
-        EXPECT_EQ(expected, ReadBytes(install.temp + L"\\" + scripts[0]));
+        EXPECT_EQ(expected, harness::ReadFileBytes(install.temp + L"\\" + scripts[0]));
     }
 }
 
@@ -493,7 +481,7 @@ TEST(Uninstall, PortableSettingsAreRemovedFromTheFile)
                                         "[Setup]\r\nHKCU\\Setup\\Links\\Desktop=\"1\"\r\nHKCU\\Paths\\TempFolder=\"x\"\r\n"));
     Markers markers;
     RunSilentlyToTheEnd(install, false);
-    std::string saved = ReadBytes(install.Path(L"Korvid.ini"));
+    std::string saved = harness::ReadFileBytes(install.Path(L"Korvid.ini"));
     EXPECT_FALSE(saved.empty());
     std::wstring text;
     for (size_t i = 0; i + 1 < saved.size(); i += 2)

@@ -10,17 +10,6 @@ namespace harness {
 
 namespace {
 
-std::string ReadAll(const std::wstring& path) {
-    UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return {};
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
-    return bytes;
-}
-
 std::wstring FromUtf8(const std::string& text) {
     if (text.empty()) return {};
     int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -49,7 +38,7 @@ bool InstallRecorder(const std::wstring& path, unsigned lingerMilliseconds) {
 }
 
 std::vector<RecordedRun> RecordedRuns(const std::wstring& recorderPath) {
-    const std::wstring text = FromUtf8(ReadAll(recorderPath + L".args.txt"));
+    const std::wstring text = FromUtf8(ReadFileBytes(recorderPath + L".args.txt"));
     std::vector<RecordedRun> runs;
     RecordedRun current;
     size_t start = 0;

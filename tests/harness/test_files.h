@@ -7,6 +7,8 @@ namespace harness {
 
 // Replaces the file with exactly these bytes; false when it cannot be written whole.
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// The file's bytes, read while others may have it open; empty when it cannot be opened.
+std::string ReadFileBytes(const std::wstring& path);
 // The bytes of a UTF-16LE text file with its byte-order mark.
 std::string Utf16LeWithMark(const std::wstring& text);
 

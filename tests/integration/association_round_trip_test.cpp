@@ -14,6 +14,7 @@
 #include "harness/foreign_types.h"
 #include "harness/process_runner.h"
 #include "harness/recorded_runs.h"
+#include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "integration/associations.h"
 #include "settings/registry_access.h"
@@ -96,13 +97,7 @@ TEST_F(AssociationRoundTripTest, SetupAndUninstallLeaveTheRegistryAsItWas)
 
 TEST_F(AssociationRoundTripTest, PortableSettingsWithoutIntegrationLeaveTheClassesRootAlone)
 {
-    {
-        UniqueFileHandle file(CreateFileW(BesideExecutable(L"Korvid.ini").c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_ALWAYS, 0, nullptr));
-        const std::string text = "Global\\Integration=0\r\n";
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
-    }
+    ASSERT_TRUE(harness::WriteFileBytes(BesideExecutable(L"Korvid.ini"), "Global\\Integration=0\r\n"));
     FreshStore();
     const std::vector<std::wstring> before = ExportRegistry();
     ASSERT_NO_FATAL_FAILURE(RunSetup(Choices(true, true)));
@@ -145,10 +140,7 @@ TEST_F(AssociationRoundTripTest, TheShellOpensArchivesWithTheArchiverAndLaterWit
     const std::wstring folder = harness::FreshFolder(L"assoc open files");
     const std::vector<std::wstring> archives = {folder + L"\\backup 2024.zip", folder + L"\\sources.tar.gz",
                                                 folder + L"\\disc.iso"};
-    for (const std::wstring& archive : archives) {
-        UniqueFileHandle file(CreateFileW(archive.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(file.valid());
-    }
+    for (const std::wstring& archive : archives) ASSERT_TRUE(harness::WriteFileBytes(archive, std::string()));
 
     ASSERT_NO_FATAL_FAILURE(RunSetup(Choices(true, true)));
     size_t runs = 0;

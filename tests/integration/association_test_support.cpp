@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
+#include "fs/path.h"
+#include "harness/test_files.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "util/unique_resource.h"
@@ -168,20 +169,9 @@ void RawDeleteTree(HKEY root, const std::wstring& path)
 
 std::wstring BackupKey(const std::wstring& extension) { return L"Software\\Korvid\\Setup\\" + extension; }
 
-std::wstring BesideExecutable(const std::wstring& name)
-{
-    wchar_t buffer[MAX_PATH * 4] = {};
-    GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0])));
-    std::wstring path = buffer;
-    path.resize(path.find_last_of(L'\\') + 1);
-    return path + name;
-}
+std::wstring BesideExecutable(const std::wstring& name) { return ExecutableSiblingPath(name); }
 
-std::string ReadBytes(const std::wstring& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadBytes(const std::wstring& path) { return harness::ReadFileBytes(path); }
 
 std::vector<std::wstring> ExportRegistry()
 {

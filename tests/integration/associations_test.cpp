@@ -9,6 +9,7 @@
 
 #include "association_test_support.h"
 #include "harness/refused_key.h"
+#include "harness/test_files.h"
 #include "integration/associations.h"
 #include "integration/new_file_templates.h"
 
@@ -222,11 +223,7 @@ TEST_F(AssociationsTest, TemplateFilesHaveTheirExactBytesAndAreRewrittenOnlyWhen
         bool rewritten;
     } cases[] = {{"", true}, {std::string(21, 'x'), true}, {std::string(23, 'x'), true}, {std::string(22, 'x'), false}};
     for (const Case& c : cases) {
-        {
-            UniqueFileHandle file(CreateFileW(zip.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-            DWORD written = 0;
-            WriteFile(file.get(), c.contents.data(), static_cast<DWORD>(c.contents.size()), &written, nullptr);
-        }
+        harness::WriteFileBytes(zip, c.contents);
         InstallNewFileTemplate(kExt, false);
         EXPECT_EQ(c.rewritten ? emptyZip : c.contents, ReadBytes(zip)) << c.contents.size();
     }

@@ -10,6 +10,7 @@
 
 #include "association_test_support.h"
 #include "dialog_ids.h"
+#include "harness/test_files.h"
 #include "integration/integration_options.h"
 #include "loc/message_key_table.h"
 #include "util/unique_resource.h"
@@ -235,14 +236,7 @@ TEST_F(IntegrationOptionsTest, ShellOptionsAreEnabledWithTheShellExtension)
 
 TEST_F(IntegrationOptionsTest, PortableFileWithoutIntegrationDisablesTheShellExtensionBox)
 {
-    std::string ini = "Global\\Integration=0\r\n";
-    HANDLE file = CreateFileW(BesideExecutable(L"Korvid.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                              nullptr);
-    UniqueFileHandle owned(file);
-    ASSERT_TRUE(owned.valid());
-    DWORD written = 0;
-    WriteFile(owned.get(), ini.data(), static_cast<DWORD>(ini.size()), &written, nullptr);
-    owned.reset();
+    ASSERT_TRUE(harness::WriteFileBytes(BesideExecutable(L"Korvid.ini"), "Global\\Integration=0\r\n"));
     FreshStore();
 
     SetupDialog dialog;

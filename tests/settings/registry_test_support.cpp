@@ -2,9 +2,7 @@
 
 #include <shlobj.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "fs/path.h"
 #include "harness/test_files.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
@@ -69,14 +67,7 @@ void RawDeleteTree(HKEY root, const std::wstring& path, REGSAM view)
     RegDeleteKeyExW(root, path.c_str(), view, 0);
 }
 
-std::wstring BesideExecutable(const std::wstring& name)
-{
-    wchar_t buffer[MAX_PATH * 4] = {};
-    GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0])));
-    std::wstring path = buffer;
-    path.resize(path.find_last_of(L'\\') + 1);
-    return path + name;
-}
+std::wstring BesideExecutable(const std::wstring& name) { return ExecutableSiblingPath(name); }
 
 std::wstring RoamingFolder()
 {
@@ -85,11 +76,7 @@ std::wstring RoamingFolder()
     return buffer;
 }
 
-std::string ReadBytes(const std::wstring& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadBytes(const std::wstring& path) { return harness::ReadFileBytes(path); }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) { harness::WriteFileBytes(path, bytes); }
 
