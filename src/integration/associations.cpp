@@ -7,7 +7,9 @@
 #include "integration/new_file_templates.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
+#include "settings/classes_values.h"
 #include "settings/registry_access.h"
+#include "settings/settings_store.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -21,6 +23,16 @@ const size_t kClassNameCapacity = 80;
 
 bool SameText(const std::wstring& left, const wchar_t* right) { return CompareTextNoCase(left.c_str(), right) == 0; }
 
+// A default value of one string of the given type, terminator included.
+RegistryValue ClassText(const std::wstring& text, DWORD type)
+{
+    RegistryValue value;
+    value.type = type;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+    value.data.assign(bytes, bytes + (text.size() + 1) * sizeof(wchar_t));
+    return value;
+}
+
 bool NamesProductClass(const std::wstring& className)
 {
     return SameText(className, kArchiveClass) || SameText(className, kZipClass) || SameText(className, kVolumeClass);
@@ -33,33 +45,79 @@ std::wstring CurrentClass(const std::wstring& extension)
     return className;
 }
 
-// Remembers what the extension was before the archiver takes it; called only while it is not ours,
-// so the first owner is never overwritten by a repeated setup.
-void SavePreviousOwner(const std::wstring& extension, bool withTemplate)
+// The kind of the saved "Type": the registry type the previous class name had, or REG_NONE when the
+// key had no default value at all. Records of earlier versions have none and read as REG_SZ.
+const wchar_t kTypeKindValue[] = L"TypeKind";
+
+struct PreviousOwner {
+    bool existed = false;
+    std::wstring className;
+    DWORD kind = REG_SZ;
+};
+
+// False when the previous state cannot be read, or could not be written back exactly (a default
+// value that is not one string); the extension is then left to its owner.
+bool ReadPreviousOwner(const std::wstring& extension, PreviousOwner& owner)
 {
-    const std::wstring previous = CurrentClass(extension);
-    const std::wstring previousTemplate = withTemplate ? ReadNewFileTemplate(extension) : std::wstring();
-    const bool existed = ClassesKeyExists(extension);
+    RegistryValue value;
+    switch (ReadClassesValue(extension, L"", value)) {
+    case ClassesRead::NoKey:
+        owner.existed = false;
+        return true;
+    case ClassesRead::NoValue:
+        owner.existed = true;
+        owner.kind = REG_NONE;
+        return true;
+    case ClassesRead::Read:
+        owner.existed = true;
+        owner.kind = value.type;
+        return RegistryValueText(value, owner.className);
+    case ClassesRead::Unreadable:
+        break;
+    }
+    return false;
+}
+
+// Remembers what the extension was before the archiver takes it; called only while it is not ours,
+// so the first owner is never overwritten by a repeated setup. False when nothing could be
+// remembered: the extension must then not be taken.
+bool SavePreviousOwner(const std::wstring& extension, bool withTemplate)
+{
+    PreviousOwner owner;
+    if (!ReadPreviousOwner(extension, owner)) return false;
+    std::wstring previousTemplate;
+    // Our own entry, left behind when another program took the type back, is not remembered as
+    // that program's: the entry remembered before it stays.
+    const bool templateRead = withTemplate && ReadNewFileTemplate(extension, previousTemplate);
     const std::wstring backup = ExtensionSetupKey(extension);
-    WriteDwordUser(backup, L"Exist", existed ? 1 : 0);
-    WriteStringUser(backup, L"Type", previous);
-    if (withTemplate) WriteStringUser(backup, L"ShellNew", previousTemplate);
+    WriteDwordUser(backup, L"Exist", owner.existed ? 1 : 0);
+    WriteStringUser(backup, L"Type", owner.className);
+    WriteDwordUser(backup, kTypeKindValue, owner.kind);
+    if (templateRead) WriteStringUser(backup, L"ShellNew", previousTemplate);
+    return true;
 }
 
 bool PreviouslyExisted(const std::wstring& extension) { return ReadDwordUser(ExtensionSetupKey(extension), L"Exist", 1) != 0; }
 
+// Only what is ours goes: values and keys another program added meanwhile stay.
 void RestorePreviousClass(const std::wstring& extension, bool existed)
 {
+    const std::wstring backup = ExtensionSetupKey(extension);
     std::wstring previous;
-    ReadStringValueUser(ExtensionSetupKey(extension), L"Type", previous, L"");
+    ReadStringValueUser(backup, L"Type", previous, L"");
+    DWORD kind = ReadDwordUser(backup, kTypeKindValue, REG_SZ);
     // A state saved by a damaged earlier run may name our own class, which is about to go.
-    if (NamesProductClass(previous)) previous.clear();
-    if (existed) {
-        WriteString(HKEY_CLASSES_ROOT, extension, L"", previous);
-    } else {
-        WriteString(HKEY_CLASSES_ROOT, extension, L"", L"");
-        DeleteKey(HKEY_CLASSES_ROOT, extension);
+    if (NamesProductClass(previous)) {
+        previous.clear();
+        kind = REG_SZ;
     }
+    if (!existed || kind == REG_NONE) {
+        DeleteValue(HKEY_CLASSES_ROOT, extension, L"");
+        if (!existed) DeleteClassesKeyIfEmpty(extension);
+        return;
+    }
+    if (kind != REG_EXPAND_SZ) kind = REG_SZ;
+    WriteClassesValue(extension, ClassText(previous, kind));
 }
 
 void WriteIconUnlessSet(const std::wstring& className, const std::wstring& icon)
@@ -92,19 +150,27 @@ bool IsAssociatedWithProduct(const std::wstring& extension)
 
 void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip)
 {
+    // With the classes root out of bounds every read there gives nothing: a record saved now would
+    // overwrite the real previous owner with "no key".
+    if (!GetSettingsStore().IntegrationAllowed()) return;
     const bool templateWanted = NewFileTemplateWanted(shellExt, isKbx, isZip);
     const bool hasTemplate = isKbx || isZip;
     if (associate) {
-        if (!IsAssociatedWithProduct(extension)) SavePreviousOwner(extension, true);
+        if (!IsAssociatedWithProduct(extension) && !SavePreviousOwner(extension, true)) return;
         WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass);
         if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, isKbx);
     }
-    if (IsAssociatedWithProduct(extension) && (!associate || !templateWanted)) {
+    const bool ours = IsAssociatedWithProduct(extension);
+    if (ours && (!associate || !templateWanted)) {
         const bool existed = PreviouslyExisted(extension);
         // The template's key lies below the extension's: it goes first, or the extension's key
         // would still have a subkey when its own removal is tried.
         if (hasTemplate) RestoreNewFileTemplate(extension, existed);
         if (!associate) RestorePreviousClass(extension, existed);
+    } else if (!ours && !associate && hasTemplate) {
+        // Another program took the type back but may have left our entry, naming a file that
+        // is about to go.
+        RestoreNewFileTemplate(extension, PreviouslyExisted(extension));
     }
 }
 
@@ -132,9 +198,10 @@ bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstr
     WriteClassName(kZipClass, IDS_KORVIDZIPARC);
     WriteOpenCommandAndIcon(kZipClass, command, archiveIconText);
 
-    // ".rev" may belong to another program: remember it as for every other extension.
-    if (!SameText(CurrentClass(kVolumeExtension), kVolumeClass)) SavePreviousOwner(kVolumeExtension, false);
-    WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
+    // ".rev" may belong to another program: remember it as for every other extension, and leave it
+    // to that program when it could not be remembered.
+    if (SameText(CurrentClass(kVolumeExtension), kVolumeClass) || SavePreviousOwner(kVolumeExtension, false))
+        WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
     WriteClassName(kVolumeClass, IDS_KBXRECVOL);
     WriteOpenCommandAndIcon(kVolumeClass, command, volumeIconText);
 

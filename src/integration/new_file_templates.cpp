@@ -5,7 +5,9 @@
 #include "fs/disk_file.h"
 #include "fs/path.h"
 #include "integration/archive_types.h"
+#include "settings/classes_values.h"
 #include "settings/registry_access.h"
+#include "util/text_compare.h"
 
 const wchar_t kKbxTemplateName[] = L"kbxnew.dat";
 const wchar_t kZipTemplateName[] = L"zipnew.dat";
@@ -20,8 +22,90 @@ const unsigned char kZipTemplateBytes[22] = {0x50, 0x4B, 0x05, 0x06};
 namespace {
 
 const wchar_t kMenuItemsKey[] = L"Setup\\MenuItems";
+const wchar_t kFileNameValue[] = L"FileName";
+const wchar_t kNullFileValue[] = L"NullFile";
+// Names of the set-aside copies: the prefix, then the value's own name. The shell reads only the
+// names it knows, so the copies change nothing while our entry is in place.
+const wchar_t kSetAsidePrefix[] = L"Korvid.Saved.";
+const size_t kSetAsidePrefixLength = sizeof(kSetAsidePrefix) / sizeof(kSetAsidePrefix[0]) - 1;
 
 std::wstring ShellNewKey(const std::wstring& extension) { return extension + L"\\ShellNew"; }
+
+bool SameName(const std::wstring& left, const wchar_t* right) { return CompareTextNoCase(left.c_str(), right) == 0; }
+
+bool IsSetAside(const RegistryValue& value)
+{
+    return CompareTextNoCaseN(value.name.c_str(), kSetAsidePrefix, kSetAsidePrefixLength) == 0;
+}
+
+const RegistryValue* FindValue(const ClassesKeyContents& contents, const wchar_t* name)
+{
+    for (const RegistryValue& value : contents.values)
+        if (SameName(value.name, name)) return &value;
+    return nullptr;
+}
+
+// Either template counts: a type may still name the other one after a damaged run.
+bool NamesOurTemplate(const ClassesKeyContents& contents)
+{
+    const RegistryValue* fileName = FindValue(contents, kFileNameValue);
+    std::wstring text;
+    if (fileName == nullptr || !RegistryValueText(*fileName, text)) return false;
+    for (const wchar_t* name : {kKbxTemplateName, kZipTemplateName})
+        if (SameName(text, ExecutableSiblingPath(name).c_str())) return true;
+    return false;
+}
+
+// Copies every value of the other program's entry aside, and only when all copies are written
+// removes the originals; copies an earlier owner's entry left behind give way to the current one.
+bool SetEntryAside(const std::wstring& key, const ClassesKeyContents& contents)
+{
+    std::vector<const RegistryValue*> entry;
+    for (const RegistryValue& value : contents.values) {
+        if (IsSetAside(value))
+            DeleteValue(HKEY_CLASSES_ROOT, key, value.name);
+        else
+            entry.push_back(&value);
+    }
+    std::vector<std::wstring> written;
+    for (const RegistryValue* value : entry) {
+        RegistryValue copy = *value;
+        copy.name = kSetAsidePrefix + value->name;
+        if (WriteClassesValue(key, copy) != ERROR_SUCCESS) {
+            for (const std::wstring& name : written) DeleteValue(HKEY_CLASSES_ROOT, key, name);
+            return false;
+        }
+        written.push_back(copy.name);
+    }
+    for (const RegistryValue* value : entry) DeleteValue(HKEY_CLASSES_ROOT, key, value->name);
+    return true;
+}
+
+// A value of the same name that another program wrote meanwhile is newer than the copy and stays.
+void GiveSetAsideBack(const std::wstring& key, const ClassesKeyContents& contents, bool slotIsOurs)
+{
+    for (const RegistryValue& value : contents.values) {
+        if (!IsSetAside(value)) continue;
+        RegistryValue original = value;
+        original.name = value.name.substr(kSetAsidePrefixLength);
+        const RegistryValue* current = FindValue(contents, original.name.c_str());
+        const bool taken = current != nullptr && !(slotIsOurs && SameName(original.name, kFileNameValue));
+        if (slotIsOurs && !taken && WriteClassesValue(key, original) != ERROR_SUCCESS) continue;
+        DeleteValue(HKEY_CLASSES_ROOT, key, value.name);
+    }
+}
+
+// What installations without set-aside copies remembered: a template path, or "*" for an empty file.
+void GiveRememberedBack(const std::wstring& extension, const std::wstring& key)
+{
+    std::wstring previous;
+    ReadStringValueUser(ExtensionSetupKey(extension), L"ShellNew", previous, L"");
+    if (previous.empty()) return;
+    if (previous[0] == L'*')
+        WriteString(HKEY_CLASSES_ROOT, key, kNullFileValue, L"");
+    else
+        WriteString(HKEY_CLASSES_ROOT, key, kFileNameValue, previous);
+}
 
 bool HasSize(const std::wstring& path, int64_t size)
 {
@@ -47,46 +131,53 @@ bool NewFileTemplateWanted(bool shellExt, bool isKbx, bool isZip)
     return shellExt && !(isKbx && !kbxWanted) && !(isZip && !zipWanted);
 }
 
-std::wstring ReadNewFileTemplate(const std::wstring& extension)
+bool ReadNewFileTemplate(const std::wstring& extension, std::wstring& text)
 {
-    const std::wstring key = ShellNewKey(extension);
-    std::wstring fileName;
-    ReadStringValue(HKEY_CLASSES_ROOT, key, L"FileName", fileName, L"");
-    std::wstring nullFile;
-    const bool hasNullFile = ReadStringValue(HKEY_CLASSES_ROOT, key, L"NullFile", nullFile, L"");
-    if (fileName.empty() && hasNullFile) return L"*";
-    return fileName;
+    ClassesKeyContents contents;
+    const ClassesRead read = ReadClassesKey(ShellNewKey(extension), contents);
+    if (read == ClassesRead::Unreadable || NamesOurTemplate(contents)) return false;
+    text.clear();
+    const RegistryValue* fileName = FindValue(contents, kFileNameValue);
+    if (fileName != nullptr) RegistryValueText(*fileName, text);
+    if (text.empty() && FindValue(contents, kNullFileValue) != nullptr) text = L"*";
+    return true;
 }
 
 void InstallNewFileTemplate(const std::wstring& extension, bool isKbx)
 {
     const std::wstring key = ShellNewKey(extension);
-    DeleteKey(HKEY_CLASSES_ROOT, key);
+    ClassesKeyContents contents;
+    const ClassesRead read = ReadClassesKey(key, contents);
+    if (read == ClassesRead::Unreadable) return;
+    if (read == ClassesRead::Read && !NamesOurTemplate(contents)) {
+        if (contents.subkeys != 0 || contents.values.empty() || !SetEntryAside(key, contents)) return;
+    }
     const std::wstring path = ExecutableSiblingPath(isKbx ? kKbxTemplateName : kZipTemplateName);
     if (isKbx) {
         WriteTemplateFile(path, kKbxTemplateBytes, sizeof(kKbxTemplateBytes));
     } else {
         WriteTemplateFile(path, kZipTemplateBytes, sizeof(kZipTemplateBytes));
     }
-    WriteString(HKEY_CLASSES_ROOT, key, L"FileName", path);
+    WriteString(HKEY_CLASSES_ROOT, key, kFileNameValue, path);
 }
 
 void RestoreNewFileTemplate(const std::wstring& extension, bool existed)
 {
     const std::wstring key = ShellNewKey(extension);
-    if (!existed) {
-        DeleteKey(HKEY_CLASSES_ROOT, key);
-        return;
+    ClassesKeyContents contents;
+    if (ReadClassesKey(key, contents) != ClassesRead::Read) return;
+    const bool ours = NamesOurTemplate(contents);
+    bool anySetAside = false;
+    for (const RegistryValue& value : contents.values) anySetAside = anySetAside || IsSetAside(value);
+    if (!ours && !anySetAside) return;
+
+    if (ours) DeleteValue(HKEY_CLASSES_ROOT, key, kFileNameValue);
+    if (anySetAside) {
+        GiveSetAsideBack(key, contents, ours);
+    } else if (existed) {
+        GiveRememberedBack(extension, key);
     }
-    std::wstring previous;
-    ReadStringValueUser(ExtensionSetupKey(extension), L"ShellNew", previous, L"");
-    DeleteValue(HKEY_CLASSES_ROOT, key, L"FileName");
-    if (previous.empty()) {
-        // There was no entry before ours: the key we made goes too, so the type gets no empty one.
-        DeleteKey(HKEY_CLASSES_ROOT, key);
-    } else if (previous[0] == L'*') {
-        WriteString(HKEY_CLASSES_ROOT, key, L"NullFile", L"");
-    } else {
-        WriteString(HKEY_CLASSES_ROOT, key, L"FileName", previous);
-    }
+    // Empty now only when we made it: an entry of another program is never set aside from an
+    // empty key, and what is given back fills the key again.
+    DeleteClassesKeyIfEmpty(key);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The shell's New-menu entries for the product's own archive type and for ZIP: an empty archive
-// file kept in the program's folder and named by the extension's "ShellNew" key. A previous owner's
-// entry is remembered as text ("ShellNew" of the extension's backup key) and given back from it.
+// file kept in the program's folder and named by the extension's "ShellNew" key. Another program's
+// entry that ours replaces is set aside in the same key, every value with its type and bytes, and
+// given back from there; so it survives the loss of the user's settings and a run by another user.
+// It is also remembered as text ("ShellNew" of the extension's backup key), which is all that
+// installations made before the set-aside copies have.
 
 #include <cstddef>
 #include <string>
@@ -16,13 +19,17 @@ extern const unsigned char kZipTemplateBytes[22];
 bool NewFileTemplateWanted(bool shellExt, bool isKbx, bool isZip);
 
 // The extension's current entry as the text to remember: the template path of "FileName", "*" for
-// an entry that only creates an empty file ("NullFile"), or empty when there is none.
-std::wstring ReadNewFileTemplate(const std::wstring& extension);
+// an entry that only creates an empty file ("NullFile"), or empty when there is none. False, and
+// nothing to remember, when the entry is our own or cannot be read.
+bool ReadNewFileTemplate(const std::wstring& extension, std::wstring& text);
 
 // Replaces the extension's entry with our template, writing the template file when it is missing
-// or has the wrong size.
+// or has the wrong size. An entry that could not be given back exactly (one with subkeys, an empty
+// key, one that cannot be read) is left as it is, without ours.
 void InstallNewFileTemplate(const std::wstring& extension, bool isKbx);
 
-// Gives the remembered entry back; when the extension had no key before, or no entry, the "ShellNew"
-// key goes (unless something else was added below it).
+// Takes our entry back, whoever owns the extension now, and gives the set-aside entry back (or, for
+// an older installation, the remembered one when the extension existed before). Nothing happens
+// unless the key holds our entry or our set-aside copies; the key goes only when nothing is left
+// in it.
 void RestoreNewFileTemplate(const std::wstring& extension, bool existed);

@@ -66,14 +66,6 @@ NtDeleteKeyFunction NtDeleteKeyEntry()
     return entry;
 }
 
-// Deleting through the handle itself: deleting by name would open the name again and follow a
-// link to its target.
-bool DeleteOpenKey(HKEY key)
-{
-    NtDeleteKeyFunction deleteKey = NtDeleteKeyEntry();
-    return deleteKey != nullptr && deleteKey(key) == 0;
-}
-
 bool IsLinkKey(HKEY key)
 {
     DWORD type = REG_NONE;
@@ -97,11 +89,19 @@ void DeleteSubkeys(HKEY key, int level)
         UniqueHkey child;
         if (!OpenTreeKey(key, name.c_str(), child)) continue;
         DeleteSubkeys(child.get(), level + 1);
-        DeleteOpenKey(child.get());
+        DeleteKeyThroughHandle(child.get());
     }
 }
 
 }  // namespace
+
+// Deleting through the handle itself: deleting by name would open the name again and follow a
+// link to its target.
+bool DeleteKeyThroughHandle(HKEY key)
+{
+    NtDeleteKeyFunction deleteKey = NtDeleteKeyEntry();
+    return deleteKey != nullptr && deleteKey(key) == 0;
+}
 
 void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
 {
@@ -131,7 +131,7 @@ void DeleteKeyTreePasses(const std::function<bool(UniqueHkey&)>& openTop)
         if (!openTop(top)) return;
         DeleteSubkeys(top.get(), 0);
         // What could not be deleted now will not be in another pass either.
-        if (!DeleteOpenKey(top.get())) return;
+        if (!DeleteKeyThroughHandle(top.get())) return;
     }
 }
 

@@ -13,3 +13,6 @@
 // deleted themselves, never entered. The passes go on while the key still opens and the last
 // one could delete it, up to a small bound.
 void DeleteKeyTreePasses(const std::function<bool(UniqueHkey&)>& openTop);
+
+// Deletes the open key itself (it needs DELETE access); true when it went.
+bool DeleteKeyThroughHandle(HKEY key);

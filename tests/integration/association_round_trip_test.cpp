@@ -107,13 +107,12 @@ TEST_F(AssociationRoundTripTest, PortableSettingsWithoutIntegrationLeaveTheClass
     EXPECT_TRUE(before == after) << ExportDifference(before, after);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Korvid"));
 
+    // Nothing could be read from the classes root, so nothing is recorded about previous owners: a
+    // record of "no key" would later take the type from its real owner.
     const std::string bytes = ReadBytes(BesideExecutable(L"Korvid.ini"));
     ASSERT_GT(bytes.size(), 2u);
     const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-    for (const wchar_t* entry : {L"HKCU\\Setup\\.zip\\Exist=0\r\n", L"HKCU\\Setup\\.zip\\Type=\"\"\r\n",
-                                 L"HKCU\\Setup\\.tbz\\Exist=0\r\n", L"HKCU\\Setup\\.rev\\Exist=0\r\n"}) {
-        EXPECT_NE(std::wstring::npos, text.find(entry)) << entry;
-    }
+    EXPECT_TRUE(text.find(L"\\Exist=") == std::wstring::npos && text.find(L"\\Type=") == std::wstring::npos) << text;
 }
 
 // Opens the file as a user would from a command prompt; true when the shell took the request.

@@ -74,7 +74,7 @@ TEST_F(AssociationsTest, ExtensionWithoutKeyGoesAgainUnlessSomethingWasAddedBelo
     RawCreateKey(HKEY_CLASSES_ROOT, std::wstring(kExt) + L"\\OpenWithProgids");
     AssociateExtension(kExt, false, false, false, false);
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::wstring(kExt) + L"\\OpenWithProgids"));
-    EXPECT_EQ(L"", RawString(HKEY_CLASSES_ROOT, kExt, L""));
+    EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, kExt, L"")) << "the default value was ours";
 }
 
 TEST_F(AssociationsTest, SavedTypeNamingTheArchiverGivesBackAnEmptyClass)

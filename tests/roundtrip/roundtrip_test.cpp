@@ -5,11 +5,13 @@
 // item by item with the first.
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
 #include "harness/saved_registry_value.h"
+#include "harness/test_files.h"
 #include "harness/windows_shell_keys.h"
 #include "harness/windows_version.h"
 #include "harness/window_probe.h"
@@ -66,7 +69,8 @@ class RoundTrip : public testing::Test {
 protected:
     // The machine before the product: the version, the foreign types, the snapshot; then the
     // product's files in a folder named as the installer names it.
-    void Prepare(const std::wstring& name, WindowsVersion version, Settings settings = Settings::Registry)
+    void Prepare(const std::wstring& name, WindowsVersion version, Settings settings = Settings::Registry,
+                 const std::function<void()>& machine = nullptr)
     {
         version_ = std::make_unique<harness::WindowsVersionScope>(L"Uninstall.exe", version);
         shellKeys_ = std::make_unique<harness::WindowsShellKeysScope>();
@@ -82,6 +86,7 @@ protected:
         folder_ = base + L"\\Korvid";
         tool_ = folder_ + L"\\Uninstall.exe";
         ASSERT_TRUE(foreign_types::InstallForeignTypes(kOwnerProgram));
+        if (machine) machine();
         before_ = harness::TakeSnapshot(harness::DefaultSnapshotScope(folder_));
         ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_))
             << "no staged product at " << Narrow(harness::SampleProductSource());
@@ -102,8 +107,9 @@ protected:
     // tool's command line, the install folder current.
     void Setup(const wchar_t* preset)
     {
-        harness::RunningProgram setup(tool_, std::wstring(L"-setup -init") + preset, {{L"sfxcmd", L"-s -extall"}},
-                                      folder_);
+        harness::EnvironmentChanges environment = {{L"sfxcmd", L"-s -extall"}};
+        if (!installer_.empty()) environment.push_back({L"sfxname", installer_});
+        harness::RunningProgram setup(tool_, std::wstring(L"-setup -init") + preset, environment, folder_);
         ASSERT_TRUE(setup.Started());
         bool exited = false;
         for (int i = 0; i < 1200 && !exited; ++i) {
@@ -134,6 +140,7 @@ protected:
     std::wstring folder_;
     std::wstring tool_;
     std::wstring records_;
+    std::wstring installer_;  // "sfxname" of the setup runs, when set
     harness::Snapshot before_;
 };
 
@@ -234,6 +241,150 @@ TEST_F(RoundTrip, SecondSetupWithOtherChoicesThenUninstallLeavesNothing)
     EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
     ExpectFinished(harness::UninstallThroughRemovalProgram(true));
     ExpectNoResidue("the uninstall");
+}
+
+// What a real machine holds beyond the plain owners: a ZIP New-menu entry of several values and
+// types, the product's own type owned by another archiver whose template name is expandable, and an
+// owner stored as an expandable string.
+const wchar_t kRichZipEntry[] = L".zip\\ShellNew";
+const wchar_t kOtherKbxEntry[] = L".kbx\\ShellNew";
+const wchar_t kZipItemName[] = L"@%SystemRoot%\\system32\\zipfldr.dll,-10194";
+const wchar_t kKbxTemplateName[] = L"%ProgramFiles%\\OtherArc\\new.kbx";
+const wchar_t kExpandableOwner[] = L"PackTool.%ARCHIVE%";
+const BYTE kZipData[] = {0x50, 0x4B, 0x05, 0x06, 0, 0, 0, 0, 0x7F};
+
+bool SetClassesValue(const std::wstring& key, const wchar_t* name, DWORD type, const void* data, size_t bytes)
+{
+    return RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, type, data, static_cast<DWORD>(bytes)) ==
+           ERROR_SUCCESS;
+}
+
+bool SetClassesText(const std::wstring& key, const wchar_t* name, DWORD type, const std::wstring& text)
+{
+    return SetClassesValue(key, name, type, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
+void AddRichEntries()
+{
+    RegDeleteKeyValueW(HKEY_CLASSES_ROOT, kRichZipEntry, L"NullFile");
+    ASSERT_TRUE(SetClassesValue(kRichZipEntry, L"Data", REG_BINARY, kZipData, sizeof(kZipData)));
+    ASSERT_TRUE(SetClassesText(kRichZipEntry, L"ItemName", REG_EXPAND_SZ, kZipItemName));
+    ASSERT_TRUE(SetClassesText(kRichZipEntry, L"IconPath", REG_SZ, L"C:\\Program Files\\OtherArc\\zip.ico,0"));
+    ASSERT_TRUE(SetClassesText(kOtherKbxEntry, L"FileName", REG_EXPAND_SZ, kKbxTemplateName));
+    ASSERT_TRUE(SetClassesText(L".7z", nullptr, REG_EXPAND_SZ, kExpandableOwner));
+}
+
+// The value's type and text, or "<missing>".
+std::wstring TypedText(const std::wstring& key, const wchar_t* name)
+{
+    wchar_t text[512] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(text) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type, text, &size) !=
+        ERROR_SUCCESS)
+        return L"<missing>";
+    return std::to_wstring(type) + L":" + text;
+}
+
+// The user's own things in the per-user program group: a link of their own and a folder of notes.
+std::wstring UserProgramGroup()
+{
+    wchar_t programs[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, 0, programs);
+    return std::wstring(programs) + L"\\Korvid";
+}
+
+TEST_F(RoundTrip, OtherProgramsAndTheUserKeepEverythingThroughTwoSetupsWithADeliveredSettingsFile)
+{
+    Prepare(L"rich", WindowsVersion::Windows10, Settings::Registry, AddRichEntries);
+    // The installer delivers a settings file beside itself and lists it with the product's files.
+    const std::wstring delivery = folder_ + L" delivery";
+    CreateDirectoryW(delivery.c_str(), nullptr);
+    installer_ = delivery + L"\\korvid-setup.exe";
+    ASSERT_TRUE(harness::WriteFileBytes(installer_, "MZ"));
+    ASSERT_TRUE(harness::WriteFileBytes(delivery + L"\\korvid.ini", "Viewer\\Font=\"Consolas\"\r\n"));
+    const std::string list = harness::ReadFileBytes(folder_ + L"\\Uninstall.lst");
+    ASSERT_TRUE(harness::WriteFileBytes(folder_ + L"\\Uninstall.lst", list + "Korvid.ini\r\n"));
+
+    Setup(kEveryOption);
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder_ + L"\\Korvid.ini").c_str()));
+    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+
+    // Another program takes two types back, one of them leaving our New-menu entry in place, and
+    // adds its own values to a type that had no key before setup.
+    ASSERT_TRUE(SetClassesText(L".zip", nullptr, REG_SZ, L"RivalArc.zip"));
+    ASSERT_TRUE(SetClassesText(L".gz", nullptr, REG_SZ, L"RivalArc.gz"));
+    ASSERT_TRUE(SetClassesText(L".tlz", L"Content Type", REG_SZ, L"application/x-lzip"));
+    ASSERT_TRUE(SetClassesText(L".tlz", L"PerceivedType", REG_SZ, L"compressed"));
+    // The user keeps a link and a folder of notes in the program group.
+    const std::wstring group = UserProgramGroup();
+    ASSERT_TRUE(harness::WriteFileBytes(group + L"\\My notes.url", "[InternetShortcut]\r\nURL=file:///C:/notes\r\n"));
+    CreateDirectoryW((group + L"\\Notes").c_str(), nullptr);
+    ASSERT_TRUE(harness::WriteFileBytes(group + L"\\Notes\\todo.txt", "pack the holiday photos"));
+
+    Setup(kEveryOption);
+    ExpectFinished(harness::UninstallSilently());
+
+    // Every value of the other programs as they left it, types included.
+    EXPECT_EQ(L"1:RivalArc.zip", TypedText(L".zip", nullptr));
+    EXPECT_EQ(L"1:RivalArc.gz", TypedText(L".gz", nullptr));
+    EXPECT_EQ(L"2:" + std::wstring(kExpandableOwner), TypedText(L".7z", nullptr));
+    EXPECT_EQ(L"2:" + std::wstring(kZipItemName), TypedText(kRichZipEntry, L"ItemName"));
+    EXPECT_EQ(L"2:" + std::wstring(kKbxTemplateName), TypedText(kOtherKbxEntry, L"FileName"));
+    EXPECT_EQ(L"1:application/x-lzip", TypedText(L".tlz", L"Content Type"));
+    EXPECT_EQ(L"<missing>", TypedText(L".tlz", nullptr)) << "the default value was ours";
+    EXPECT_EQ("pack the holiday photos", harness::ReadFileBytes(group + L"\\Notes\\todo.txt"));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((group + L"\\My notes.url").c_str()));
+
+    // With the other program's and the user's changes taken out again, nothing else differs.
+    ASSERT_TRUE(SetClassesText(L".zip", nullptr, REG_SZ, L"CompressedFolder"));
+    ASSERT_TRUE(SetClassesText(L".gz", nullptr, REG_SZ, L"PackTool.gz"));
+    RegDeleteKeyW(HKEY_CLASSES_ROOT, L".tlz");
+    DeleteFileW((group + L"\\Notes\\todo.txt").c_str());
+    RemoveDirectoryW((group + L"\\Notes").c_str());
+    DeleteFileW((group + L"\\My notes.url").c_str());
+    RemoveDirectoryW(group.c_str());
+    ExpectNoResidue("the uninstall");
+}
+
+// Whether a difference is one that a lost record allows: the default value of an extension, or an
+// extension key that holds nothing else.
+bool DefaultOfAnExtension(const std::wstring& line, const harness::Snapshot& after)
+{
+    const std::wstring classes = L"HKLM\\Software\\Classes\\.";
+    const size_t at = line.find(classes);
+    if (at == std::wstring::npos) return false;
+    const std::wstring rest = line.substr(at + classes.size());
+    const size_t end = rest.find_first_of(L" \\");
+    if (end == std::wstring::npos || rest[end] == L'\\') return false;
+    const std::wstring key = line.substr(at, classes.size() + end);
+    if (rest.compare(end, 12, L" > (default)") == 0) return true;
+    // A whole key that came: only its default value may be in it.
+    for (const auto& item : after)
+        if (item.first.compare(0, key.size() + 1, key + L" ") == 0 && item.first != key + L" > (default)") return false;
+    return line[0] == L'+';
+}
+
+TEST_F(RoundTrip, WithoutAnyRecordOfThePreviousOwnersNothingOfOtherProgramsIsDeleted)
+{
+    Prepare(L"no-record", WindowsVersion::Windows10, Settings::Registry, AddRichEntries);
+    Setup(kEveryOption);
+    // The record is gone: setup ran as another user, or the user's settings were deleted.
+    {
+        UniqueHkey settings;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Korvid", 0, KEY_ALL_ACCESS, settings.put()));
+        ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(settings.get(), nullptr));
+    }
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Korvid");
+    ExpectFinished(harness::UninstallSilently());
+
+    const harness::Snapshot after = Now();
+    std::vector<std::wstring> others;
+    for (const std::wstring& line : harness::CompareSnapshots(before_, after))
+        if (!DefaultOfAnExtension(line, after)) others.push_back(line);
+    EXPECT_TRUE(others.empty()) << Narrow(harness::DifferencesText(others));
+    EXPECT_EQ(L"2:" + std::wstring(kZipItemName), TypedText(kRichZipEntry, L"ItemName"));
+    EXPECT_EQ(L"2:" + std::wstring(kKbxTemplateName), TypedText(kOtherKbxEntry, L"FileName"));
 }
 
 TEST_F(RoundTrip, UninstallAnsweredNoChangesNothingThenYesLeavesNothing)
