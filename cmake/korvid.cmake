@@ -14,7 +14,10 @@ function(korvid_compile_settings target)
   else()
     target_compile_options(${target} PRIVATE
       $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror -Wshadow -Wno-missing-field-initializers>
-      $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
+      $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>
+      # The program is single-threaded: guarded statics would pull in the threads runtime, whose
+      # GetTickCount64 keeps the program from starting on Windows XP x64.
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
     # Only Windows system DLLs may appear in the import tables.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
   endif()

@@ -1,6 +1,10 @@
 #include "util/text_compare.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
+
+#include <cwchar>
 
 TEST(CompareTextNoCase, AsciiByUpperCaseValues)
 {
@@ -52,4 +56,22 @@ TEST(CompareTextNoCaseN, MatchesPrefixOfLengthN)
     EXPECT_NE(0, CompareTextNoCaseN(L"wai", L"wait", 4));
     EXPECT_NE(0, CompareTextNoCaseN(L"set", L"setup", 5));
     EXPECT_EQ(0, CompareTextNoCaseN(L"SetupX", L"setup", 5));
+}
+
+// Where the system has no ordinal comparison (Windows XP x64), the fallback must give what the
+// system's own gives: the same sign for every pair, letters of every script, nothing linguistic.
+TEST(CompareUpcasedOrdinal, AgreesWithTheSystemsOrdinalComparison)
+{
+    const wchar_t* const texts[] = {L"Korvid.EXE", L"korvid.exe", L"name",       L"nameX",        L"abc",
+                                    L"ABD",        L"_",          L"a",          L"caf\x00E9",    L"CAF\x00C9",
+                                    L"\x03A9mega", L"\x03C9MEGA", L"a\x00AD.txt", L"a.txt",       L"x-\x00E6.txt",
+                                    L"x-ae.txt",   L"MSI",        L"msi",        L"m\x0131si",    L"M\x0130SI",
+                                    L"stra\x00DF", L"STRASS",     L"\x00FF",     L"\x0178",       L""};
+    for (const wchar_t* left : texts) {
+        for (const wchar_t* right : texts) {
+            const int system = CompareStringOrdinal(left, -1, right, -1, TRUE) - 2;
+            const int fallback = CompareUpcasedOrdinal(left, wcslen(left), right, wcslen(right));
+            EXPECT_EQ(system, fallback) << left << " / " << right;
+        }
+    }
 }
