@@ -234,14 +234,16 @@ ShortcutProperties ReadShortcut(const std::wstring& file)
 
 namespace {
 
+// existing: the file is a shortcut to change, else a new one is saved over whatever is there.
 template <typename Change>
-bool ChangeShortcut(const std::wstring& file, Change change)
+bool SaveShortcut(const std::wstring& file, bool existing, Change change)
 {
     ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
         return false;
     ComPtr<IPersistFile> persist;
-    if (FAILED(link.As(IID_IPersistFile, persist)) || FAILED(persist->Load(file.c_str(), STGM_READWRITE))) return false;
+    if (FAILED(link.As(IID_IPersistFile, persist))) return false;
+    if (existing && FAILED(persist->Load(file.c_str(), STGM_READWRITE))) return false;
     change(link.get());
     return SUCCEEDED(persist->Save(file.c_str(), TRUE));
 }
@@ -250,12 +252,17 @@ bool ChangeShortcut(const std::wstring& file, Change change)
 
 bool SetShortcutHotKey(const std::wstring& file, WORD hotKey)
 {
-    return ChangeShortcut(file, [hotKey](IShellLinkW* link) { link->SetHotkey(hotKey); });
+    return SaveShortcut(file, true, [hotKey](IShellLinkW* link) { link->SetHotkey(hotKey); });
 }
 
 bool SetShortcutTarget(const std::wstring& file, const std::wstring& target)
 {
-    return ChangeShortcut(file, [&target](IShellLinkW* link) { link->SetPath(target.c_str()); });
+    return SaveShortcut(file, true, [&target](IShellLinkW* link) { link->SetPath(target.c_str()); });
+}
+
+bool MakeShortcut(const std::wstring& file, const std::wstring& target)
+{
+    return SaveShortcut(file, false, [&target](IShellLinkW* link) { link->SetPath(target.c_str()); });
 }
 
 std::wstring ShellFolder(int csidl)

@@ -74,6 +74,8 @@ struct ShortcutProperties {
 ShortcutProperties ReadShortcut(const std::wstring& file);
 bool SetShortcutHotKey(const std::wstring& file, WORD hotKey);
 bool SetShortcutTarget(const std::wstring& file, const std::wstring& target);
+// A new shortcut to the target with nothing else set, as a user or an earlier version leaves one.
+bool MakeShortcut(const std::wstring& file, const std::wstring& target);
 // The shell's path of the folder, empty when it has none.
 std::wstring ShellFolder(int csidl);
 // The names of the files (not folders) in a folder.
