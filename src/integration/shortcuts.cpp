@@ -72,6 +72,13 @@ bool HasLinkExtension(const std::wstring& name)
     return name.size() > length && CompareTextNoCase(name.c_str() + name.size() - length, kLinkExtension) == 0;
 }
 
+// A file of the same name may be the user's own shortcut to another program.
+void DeleteOurShortcut(const std::wstring& shortcut, const std::wstring& archiver)
+{
+    std::wstring stored;
+    if (ReadShortcutTarget(shortcut, stored) && SameFile(stored, archiver)) DeleteFileEntry(shortcut);
+}
+
 // One group entry as this run names it.
 struct GroupShortcut {
     std::wstring name;    // file name in the group, with the extension
@@ -163,12 +170,16 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
 
     // A folder the shell cannot name is skipped: a path built from the fallback text would create
     // (or delete) entries below the current folder.
-    const std::wstring desktopLink = DesktopLinkPath(haveUserDesktop, texts.desktopFolder);
-    if (!desktopLink.empty()) {
-        if (options.linkDesktop)
+    if (options.linkDesktop) {
+        const std::wstring desktopLink = DesktopLinkPath(haveUserDesktop, texts.desktopFolder);
+        if (!desktopLink.empty())
             WriteShortcutFile(texts.archiver, desktopLink, std::wstring(), texts.description, texts.icon, std::wstring());
-        else
-            DeleteFileEntry(desktopLink);
+    } else {
+        // Ours is on the all-users desktop when the user keeps a shortcut of that name of their own.
+        if (haveUserDesktop) DeleteOurShortcut(JoinPath(texts.desktopFolder, kLinkName), texts.archiver);
+        std::wstring commonDesktop;
+        if (GetShellFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY, commonDesktop))
+            DeleteOurShortcut(JoinPath(commonDesktop, kLinkName), texts.archiver);
     }
 
     std::wstring startMenu;
@@ -179,7 +190,7 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
             WriteShortcutFile(texts.archiver, startLink, texts.desktopFolder, texts.description, texts.icon,
                               std::wstring());
         else
-            DeleteFileEntry(startLink);
+            DeleteOurShortcut(startLink, texts.archiver);
     }
 
     std::wstring programs;

@@ -262,6 +262,31 @@ TEST_F(ShortcutsTest, OurGroupShortcutsUnderOldNamesAreRemoved)
     }
 }
 
+// A shortcut named like ours that leads to another program (here another copy of the archiver) is
+// the user's: taking ours away leaves it, wherever it lies, and still removes ours elsewhere.
+TEST_F(ShortcutsTest, SameNamedShortcutsToAnotherProgramStay)
+{
+    ASSERT_TRUE(CreateDirectoryW(folder_->File(L"other").c_str(), nullptr));
+    ASSERT_TRUE(folder_->AddFile(L"other\\Korvid.exe"));
+    const std::wstring other = folder_->File(L"other\\Korvid.exe");
+    const std::wstring userDesktopLink = JoinPath(desktop_, L"Korvid.lnk");
+    for (const std::wstring& foreign : {userDesktopLink, commonDesktopLink_, commonStartLink_}) {
+        SCOPED_TRACE(testing::Message() << L"the user's " << foreign);
+        CleanShortcuts();
+        DeleteFileW(userDesktopLink.c_str());
+        ASSERT_TRUE(Run(L"desktop startMenu").finished);
+        ASSERT_TRUE(MakeShortcut(foreign, other));
+
+        ASSERT_TRUE(Run(L"").finished);
+        EXPECT_EQ(ReadShortcut(foreign).target, other);
+        for (const std::wstring& ours : {commonDesktopLink_, commonStartLink_}) {
+            if (ours != foreign) {
+                EXPECT_FALSE(Exists(ours)) << ours.size();
+            }
+        }
+    }
+}
+
 TEST_F(ShortcutsTest, UserDesktopShortcutOfAnEarlierVersionIsRefreshedInPlace)
 {
     const std::wstring userLink = JoinPath(desktop_, L"Korvid.lnk");
