@@ -91,8 +91,13 @@ protected:
     {
         for (const std::wstring& link : {commonDesktopLink_, commonStartLink_, userStartLink_})
             DeleteFileW(link.c_str());
-        RemoveFolder(userGroup_);
-        RemoveFolder(commonGroup_);
+        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+            const DWORD attributes = GetFileAttributesW(group.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                EXPECT_TRUE(RemoveFolderLink(group));
+            }
+            RemoveFolder(group);
+        }
     }
 
     ProbeReport Run(const std::wstring& flags) const
@@ -189,6 +194,25 @@ TEST_F(ShortcutsTest, RerunKeepsHotKeysAndRefillsTheGroupsWithWhatExists)
     for (const std::wstring& group : {userGroup_, commonGroup_}) {
         ExpectGroup(group, 2);
         EXPECT_EQ(ReadShortcut(JoinPath(group, kGroup[0].link)).hotKey, kHotKey);
+    }
+}
+
+// A link in the group's place leads to a folder that is not ours: nothing in it is rewritten or
+// removed, even a shortcut there that looks like ours, and the link stays.
+TEST_F(ShortcutsTest, LinkInTheGroupsPlaceIsNotFollowed)
+{
+    const std::wstring elsewhere = folder_->File(L"elsewhere");
+    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
+    const std::wstring lookalike = JoinPath(elsewhere, kGroup[0].link);
+    ASSERT_TRUE(MakeShortcut(lookalike, folder_->File(L"Korvid.exe")));
+    if (!MakeFolderLink(userGroup_, elsewhere)) GTEST_SKIP() << "no folder links in this prefix";
+
+    for (const wchar_t* flags : {L"programs", L""}) {
+        SCOPED_TRACE(testing::Message() << L"flags \"" << flags << L"\"");
+        ASSERT_TRUE(Run(flags).finished);
+        EXPECT_NE(GetFileAttributesW(userGroup_.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+        EXPECT_EQ(FileNames(elsewhere), std::vector<std::wstring>{kGroup[0].link});
+        EXPECT_EQ(ReadShortcut(lookalike).description, L"");
     }
 }
 
