@@ -4,6 +4,9 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include <vector>
+
+#include "fs/path.h"
 #include "util/com_ptr.h"
 
 bool WriteShortcutFile(const std::wstring& target, const std::wstring& shortcutFile, const std::wstring& workingFolder,
@@ -23,4 +26,18 @@ bool WriteShortcutFile(const std::wstring& target, const std::wstring& shortcutF
     if (!arguments.empty()) link->SetArguments(arguments.c_str());
     if (!workingFolder.empty()) link->SetWorkingDirectory(workingFolder.c_str());
     return SUCCEEDED(file->Save(shortcutFile.c_str(), TRUE));
+}
+
+bool ReadShortcutTarget(const std::wstring& shortcutFile, std::wstring& target)
+{
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+        return false;
+    ComPtr<IPersistFile> file;
+    if (FAILED(link.As(IID_IPersistFile, file)) || FAILED(file->Load(shortcutFile.c_str(), STGM_READ))) return false;
+    std::vector<wchar_t> path(kLongestPath + 1, L'\0');
+    // S_FALSE: a shortcut to something that is not a file (a printer, a control panel item).
+    if (link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, 0) != S_OK || path[0] == L'\0') return false;
+    target.assign(path.data());
+    return true;
 }

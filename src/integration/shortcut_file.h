@@ -8,3 +8,7 @@
 // empty icon path clears the icon. True when the file was saved.
 bool WriteShortcutFile(const std::wstring& target, const std::wstring& shortcutFile, const std::wstring& workingFolder,
                        const std::wstring& description, const std::wstring& iconPath, const std::wstring& arguments);
+
+// The target path the shortcut stores (as saved, not resolved: the target need not exist). False
+// when the file is not a shortcut or names no file-system target.
+bool ReadShortcutTarget(const std::wstring& shortcutFile, std::wstring& target);

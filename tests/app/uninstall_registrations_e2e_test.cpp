@@ -20,6 +20,7 @@
 #include "integration/associations.h"
 #include "integration/integration_options.h"
 #include "integration/shell_extension.h"
+#include "integration/shortcut_file.h"
 #include "integration/shortcuts.h"
 
 using namespace assoc_test;
@@ -45,12 +46,19 @@ std::vector<std::wstring> ShortcutPaths()
     return paths;
 }
 
-void RunUninstaller()
+// Setup runs from the install folder, so its desktop and start-menu shortcuts lead to the archiver
+// there; this process stands in for setup from another folder.
+void PointShortcutsAt(const std::wstring& archiver)
 {
-    std::wstring folder = harness::FreshFolder(L"uninstall-registrations");
-    std::wstring tool = harness::InstallTool(folder);
-    ASSERT_FALSE(tool.empty());
-    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", ""));
+    for (const std::wstring& path : ShortcutPaths()) {
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, L".lnk") == 0 && FileExists(path)) {
+            ASSERT_TRUE(WriteShortcutFile(archiver, path, L"", L"", L"", L"")) << path.c_str();
+        }
+    }
+}
+
+void RunUninstaller(const std::wstring& tool)
+{
     harness::RunningProgram program(tool, L"-s", {{L"sfxcmd", std::nullopt}, {L"COMSPEC", std::nullopt}});
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(program.WaitForExit(60000));
@@ -78,6 +86,10 @@ TEST_F(UninstallRegistrationsTest, EverythingSetupMadeIsTakenBack)
 {
     const std::vector<std::wstring> before = ExportRegistry();
     for (const std::wstring& path : ShortcutPaths()) ASSERT_FALSE(FileExists(path)) << "left over: " << path.c_str();
+    const std::wstring folder = harness::FreshFolder(L"uninstall-registrations");
+    const std::wstring tool = harness::InstallTool(folder);
+    ASSERT_FALSE(tool.empty());
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", ""));
 
     // Setup with every choice on.
     IntegrationOptions options;
@@ -90,6 +102,7 @@ TEST_F(UninstallRegistrationsTest, EverythingSetupMadeIsTakenBack)
     ApplyAssociations(options);
     ASSERT_TRUE(RegisterAssociationClasses(L"", L""));
     ApplyShortcuts(options, L"");
+    ASSERT_NO_FATAL_FAILURE(PointShortcutsAt(folder + L"\\Korvid.exe"));
     RawSetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver",
                  L"UninstallString", L"Uninstall.exe");
     FreshStore();  // as at the end of setup
@@ -101,7 +114,7 @@ TEST_F(UninstallRegistrationsTest, EverythingSetupMadeIsTakenBack)
     for (const std::wstring& path : ShortcutPaths()) made += FileExists(path) ? 1 : 0;
     EXPECT_GE(made, 4u);
 
-    ASSERT_NO_FATAL_FAILURE(RunUninstaller());
+    ASSERT_NO_FATAL_FAILURE(RunUninstaller(tool));
 
     // ".rev" too goes back to the program that owned it, instead of losing its key.
     EXPECT_EQ(L"ParityTool.rev", RawString(HKEY_CLASSES_ROOT, L".rev", L""));

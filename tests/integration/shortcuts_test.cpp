@@ -91,8 +91,13 @@ protected:
     {
         for (const std::wstring& link : {commonDesktopLink_, commonStartLink_, userStartLink_})
             DeleteFileW(link.c_str());
-        RemoveFolder(userGroup_);
-        RemoveFolder(commonGroup_);
+        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+            const DWORD attributes = GetFileAttributesW(group.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                EXPECT_TRUE(RemoveFolderLink(group));
+            }
+            RemoveFolder(group);
+        }
     }
 
     ProbeReport Run(const std::wstring& flags) const
@@ -111,9 +116,11 @@ protected:
         EXPECT_EQ(read.icon, icon_);
     }
 
-    void ExpectGroup(const std::wstring& group, size_t skipped = SIZE_MAX) const
+    // Our shortcuts (all but the skipped one) and the user's files, and nothing else.
+    void ExpectGroup(const std::wstring& group, size_t skipped = SIZE_MAX,
+                     const std::vector<std::wstring>& userFiles = {}) const
     {
-        std::vector<std::wstring> expected;
+        std::vector<std::wstring> expected = userFiles;
         for (size_t i = 0; i < 4; ++i) {
             if (i == skipped) continue;
             const GroupEntry& entry = kGroup[i];
@@ -157,11 +164,10 @@ TEST_F(ShortcutsTest, EverythingOnCreatesDesktopStartMenuAndBothGroups)
     ExpectGroup(commonGroup_);
 }
 
+// With only our shortcuts in them, the group folders go as well.
 TEST_F(ShortcutsTest, AllOffRemovesEverything)
 {
     ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
-    ASSERT_TRUE(CreateDirectoryW(JoinPath(userGroup_, L"extras").c_str(), nullptr));
-    ASSERT_TRUE(harness::WriteFileBytes(JoinPath(userGroup_, L"extras\\note.txt"), "x"));
 
     ASSERT_TRUE(Run(L"").finished);
     for (const std::wstring& gone : {commonDesktopLink_, commonStartLink_, userStartLink_, userGroup_, commonGroup_})
@@ -175,9 +181,9 @@ TEST_F(ShortcutsTest, RerunKeepsHotKeysAndRefillsTheGroupsWithWhatExists)
     ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
     ASSERT_TRUE(SetShortcutHotKey(commonDesktopLink_, kHotKey));
     ASSERT_TRUE(SetShortcutHotKey(commonStartLink_, kHotKey));
-    // Leftovers of an older version in the group: files go, subfolders stay.
-    ASSERT_TRUE(CopyFileW(folder_->File(L"Kbx.txt").c_str(), JoinPath(userGroup_, L"Old name.lnk").c_str(), FALSE));
-    ASSERT_TRUE(CreateDirectoryW(JoinPath(userGroup_, L"Tools").c_str(), nullptr));
+    for (const std::wstring& group : {userGroup_, commonGroup_})
+        ASSERT_TRUE(SetShortcutHotKey(JoinPath(group, kGroup[0].link), kHotKey));
+    // The console manual's shortcut would now lead nowhere.
     ASSERT_TRUE(DeleteFileW(folder_->File(L"Kbx.txt").c_str()));
 
     ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
@@ -185,9 +191,124 @@ TEST_F(ShortcutsTest, RerunKeepsHotKeysAndRefillsTheGroupsWithWhatExists)
     EXPECT_EQ(ReadShortcut(commonStartLink_).hotKey, kHotKey);
     ExpectArchiverShortcut(commonDesktopLink_, L"");
     ExpectArchiverShortcut(commonStartLink_, desktop_);
-    ExpectGroup(userGroup_, 2);
-    ExpectGroup(commonGroup_, 2);
-    EXPECT_TRUE(Exists(JoinPath(userGroup_, L"Tools")));
+    for (const std::wstring& group : {userGroup_, commonGroup_}) {
+        ExpectGroup(group, 2);
+        EXPECT_EQ(ReadShortcut(JoinPath(group, kGroup[0].link)).hotKey, kHotKey);
+    }
+}
+
+// A link in the group's place leads to a folder that is not ours: nothing in it is rewritten or
+// removed, even a shortcut there that looks like ours, and the link stays.
+TEST_F(ShortcutsTest, LinkInTheGroupsPlaceIsNotFollowed)
+{
+    const std::wstring elsewhere = folder_->File(L"elsewhere");
+    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
+    const std::wstring lookalike = JoinPath(elsewhere, kGroup[0].link);
+    ASSERT_TRUE(MakeShortcut(lookalike, folder_->File(L"Korvid.exe")));
+    if (!MakeFolderLink(userGroup_, elsewhere)) GTEST_SKIP() << "no folder links in this prefix";
+
+    for (const wchar_t* flags : {L"programs", L""}) {
+        SCOPED_TRACE(testing::Message() << L"flags \"" << flags << L"\"");
+        ASSERT_TRUE(Run(flags).finished);
+        EXPECT_NE(GetFileAttributesW(userGroup_.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+        EXPECT_EQ(FileNames(elsewhere), std::vector<std::wstring>{kGroup[0].link});
+        EXPECT_EQ(ReadShortcut(lookalike).description, L"");
+    }
+}
+
+// What the user keeps in the group folders is theirs, whatever the run: a file, a folder with a
+// file in it, and a shortcut to another program.
+TEST_F(ShortcutsTest, UsersOwnFilesInTheGroupsSurviveEveryRun)
+{
+    struct Case {
+        const wchar_t* flags;
+        bool groupWanted;
+    };
+    const Case cases[] = {
+        {L"desktop startMenu programs", true},
+        {L"desktop startMenu", false},
+        {L"", false},
+    };
+    const std::vector<std::wstring> userFiles = {L"Editor.lnk", L"My notes.url"};
+    const std::wstring editor = JoinPath(ShellFolder(CSIDL_SYSTEM), L"notepad.exe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << L"flags \"" << c.flags << L"\"");
+        CleanShortcuts();
+        ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
+        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+            ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"My notes.url"),
+                                                "[InternetShortcut]\r\nURL=https://example.org/\r\n"));
+            ASSERT_TRUE(CreateDirectoryW(JoinPath(group, L"Tools").c_str(), nullptr));
+            ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"Tools\\readme.txt"), "x"));
+            ASSERT_TRUE(MakeShortcut(JoinPath(group, L"Editor.lnk"), editor));
+        }
+
+        ASSERT_TRUE(Run(c.flags).finished);
+        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+            if (c.groupWanted) {
+                ExpectGroup(group, SIZE_MAX, userFiles);
+            } else {
+                std::vector<std::wstring> found = FileNames(group);
+                std::sort(found.begin(), found.end());
+                EXPECT_EQ(found, userFiles);
+            }
+            EXPECT_TRUE(Exists(JoinPath(group, L"Tools\\readme.txt")));
+            EXPECT_EQ(ReadShortcut(JoinPath(group, L"Editor.lnk")).target, editor);
+        }
+    }
+}
+
+// Our shortcuts under the names of an earlier language are known by their targets (the name's case
+// and the target's case may differ too) and go, whether the group is refilled or removed.
+TEST_F(ShortcutsTest, OurGroupShortcutsUnderOldNamesAreRemoved)
+{
+    for (const wchar_t* flags : {L"programs", L""}) {
+        SCOPED_TRACE(testing::Message() << L"flags \"" << flags << L"\"");
+        CleanShortcuts();
+        ASSERT_TRUE(Run(L"programs").finished);
+        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+            ASSERT_TRUE(
+                MoveFileW(JoinPath(group, kGroup[0].link).c_str(), JoinPath(group, L"Korvid Archiv.LNK").c_str()));
+            std::wstring upperHelp = folder_->File(L"Korvid.chm");
+            CharUpperW(upperHelp.data());
+            ASSERT_TRUE(MakeShortcut(JoinPath(group, L"Korvid Hilfe.lnk"), upperHelp));
+            ASSERT_EQ(ReadShortcut(JoinPath(group, L"Korvid Hilfe.lnk")).target, upperHelp);
+        }
+
+        ASSERT_TRUE(Run(flags).finished);
+        if (flags[0] != 0) {
+            ExpectGroup(userGroup_);
+            ExpectGroup(commonGroup_);
+        } else {
+            EXPECT_FALSE(Exists(userGroup_));
+            EXPECT_FALSE(Exists(commonGroup_));
+        }
+    }
+}
+
+// A shortcut named like ours that leads to another program (here another copy of the archiver) is
+// the user's: taking ours away leaves it, wherever it lies, and still removes ours elsewhere.
+TEST_F(ShortcutsTest, SameNamedShortcutsToAnotherProgramStay)
+{
+    ASSERT_TRUE(CreateDirectoryW(folder_->File(L"other").c_str(), nullptr));
+    ASSERT_TRUE(folder_->AddFile(L"other\\Korvid.exe"));
+    const std::wstring other = folder_->File(L"other\\Korvid.exe");
+    const std::wstring userDesktopLink = JoinPath(desktop_, L"Korvid.lnk");
+    for (const std::wstring& foreign : {userDesktopLink, commonDesktopLink_, commonStartLink_}) {
+        SCOPED_TRACE(testing::Message() << L"the user's " << foreign);
+        CleanShortcuts();
+        DeleteFileW(userDesktopLink.c_str());
+        ASSERT_TRUE(Run(L"desktop startMenu").finished);
+        ASSERT_TRUE(MakeShortcut(foreign, other));
+
+        ASSERT_TRUE(Run(L"").finished);
+        EXPECT_EQ(ReadShortcut(foreign).target, other);
+        for (const std::wstring& ours : {commonDesktopLink_, commonStartLink_}) {
+            if (ours != foreign) {
+                EXPECT_FALSE(Exists(ours)) << ours.size();
+            }
+        }
+    }
 }
 
 TEST_F(ShortcutsTest, UserDesktopShortcutOfAnEarlierVersionIsRefreshedInPlace)
