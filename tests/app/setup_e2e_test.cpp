@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dialog_ids.h"
 #include "harness/recorded_runs.h"
@@ -187,12 +191,16 @@ TEST_F(SetupRun, ASetupThatCannotShowItsDialogIsNoSuccess)
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup"));
 }
 
-TEST_F(SetupRun, SilentInstallerRunShowsNothingAndCopiesItsSettingsFile)
+// A settings file delivered beside the installer makes the whole run portable: the choices and the
+// previous owners go into the copied file, so that later runs (updates, the uninstall) find them.
+TEST_F(SetupRun, SilentInstallerRunShowsNothingAndKeepsItsSettingsInTheDeliveredFile)
 {
     Version().Windows10();
     const std::wstring tool = InstallFreshTool(L"setup-silent");
     const std::wstring source = harness::FreshFolder(L"setup-silent-source");
-    ASSERT_TRUE(harness::WriteFileBytes(source + L"\\korvid.ini", "delivered"));
+    ASSERT_TRUE(harness::WriteFileBytes(source + L"\\korvid.ini", "Archiver\\LastFolder=\"C:\\Archives\"\r\n"));
+    SavedRegistryValue zipOwner(HKEY_CLASSES_ROOT, L".zip", L"");
+    zipOwner.SetString(L"OtherZip");
     // An older installation took ".ace"; a setup now gives it back.
     RegSetKeyValueW(HKEY_CLASSES_ROOT, L".ace", nullptr, REG_SZ, L"Korvid", sizeof(L"Korvid"));
     auto program = Start(tool, L"-setup -initA0D1",
@@ -206,13 +214,76 @@ TEST_F(SetupRun, SilentInstallerRunShowsNothingAndCopiesItsSettingsFile)
     ASSERT_TRUE(exited);
     EXPECT_EQ(0u, program->ExitCode());
 
-    EXPECT_EQ(L"0", SavedSet(L".kbx"));  // the preset's A0
-    EXPECT_EQ(L"1", SavedSet(L".zip"));
-    EXPECT_EQ(L"1", RegText(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup\\Links", L"Desktop"));
+    std::map<std::wstring, std::wstring> ini = harness::ReadIniEntries(FolderOfTool(tool) + L"\\korvid.ini");
+    EXPECT_EQ(L"C:\\Archives", ini[L"Archiver\\LastFolder"]);
+    EXPECT_EQ(L"0", ini[L"HKCU\\Setup\\.kbx\\Set"]);  // the preset's A0
+    EXPECT_EQ(L"1", ini[L"HKCU\\Setup\\.zip\\Set"]);
+    EXPECT_EQ(L"1", ini[L"HKCU\\Setup\\.zip\\Exist"]);
+    EXPECT_EQ(L"OtherZip", ini[L"HKCU\\Setup\\.zip\\Type"]);
+    EXPECT_EQ(L"1", ini[L"HKCU\\Setup\\Links\\Desktop"]);
+    for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)}) {
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kProductKey, view)) << view;
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey, view)) << view;
+    }
+
     EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
     EXPECT_EQ(L"Korvid.ZIP", RegText(HKEY_CLASSES_ROOT, L".zip", L""));
     EXPECT_NE(L"Korvid", RegText(HKEY_CLASSES_ROOT, L".ace", L""));
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((FolderOfTool(tool) + L"\\korvid.ini").c_str()));
+}
+
+// An installation set up without a settings file gets one with an update: the previous owners its
+// registry holds go into the file, so that the uninstall still gives the types back. The user's
+// choices are the file's to decide.
+TEST_F(SetupRun, ASettingsFileDeliveredLaterKeepsThePreviousOwnersOfTheRegistrySetup)
+{
+    Version().Windows10();
+    const std::wstring setupKey = std::wstring(kProductKey) + L"\\Setup";
+    SavedRegistryValue zipOwner(HKEY_CLASSES_ROOT, L".zip", L"");
+    zipOwner.SetString(L"OtherZip");
+    SavedRegistryValue sevenZipOwner(HKEY_CLASSES_ROOT, L".7z", L"");
+    sevenZipOwner.SetString(L"Other7z");
+    const std::wstring tool = InstallFreshTool(L"setup-carry");
+    const std::wstring folder = FolderOfTool(tool);
+    {
+        // The earlier setup: everything in the registry, CAB not taken.
+        auto earlier = Start(tool, L"-setup -initA110", {{L"sfxcmd", std::wstring(L"-s")}});
+        ASSERT_TRUE(earlier->WaitForExit(60000));
+        ASSERT_EQ(0u, earlier->ExitCode());
+    }
+    ASSERT_EQ(L"Other7z", RegText(HKEY_CURRENT_USER, setupKey + L"\\.7z", L"Type"));
+    ASSERT_EQ(L"0", SavedSet(L".cab"));
+    DWORD off = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (setupKey + L"\\MenuItems").c_str(), L"NewKBX", REG_DWORD, &off, sizeof(off));
+
+    // The update's installer brings a file that already holds one record of its own.
+    const std::wstring source = harness::FreshFolder(L"setup-carry-source");
+    ASSERT_TRUE(harness::WriteFileBytes(source + L"\\korvid.ini", "HKCU\\Setup\\.zip\\Type=\"FromTheFile\"\r\n"));
+    {
+        auto update = Start(tool, L"-setup",
+                            {{L"sfxcmd", std::wstring(L"-s")}, {L"sfxname", source + L"\\korvid-setup.exe"}});
+        ASSERT_TRUE(update->WaitForExit(60000));
+        ASSERT_EQ(0u, update->ExitCode());
+    }
+
+    // Numbers stay numbers, strings strings; what the file held stays. CAB is taken now: the choice
+    // left in the registry is not the file's.
+    const std::vector<std::wstring> lines = harness::ReadIniLines(folder + L"\\korvid.ini");
+    for (const wchar_t* line : {L"HKCU\\Setup\\.7z\\Exist=1", L"HKCU\\Setup\\.7z\\Type=\"Other7z\"",
+                                L"HKCU\\Setup\\.zip\\Exist=1", L"HKCU\\Setup\\.zip\\Type=\"FromTheFile\"",
+                                L"HKCU\\Setup\\.cab\\Set=1"}) {
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), line) != lines.end()) << std::string(line, line + wcslen(line));
+    }
+    std::map<std::wstring, std::wstring> ini = harness::ReadIniEntries(folder + L"\\korvid.ini");
+    EXPECT_EQ(0u, ini.count(L"HKCU\\Setup\\MenuItems\\NewKBX"));
+    EXPECT_EQ(L"Other7z", RegText(HKEY_CURRENT_USER, setupKey + L"\\.7z", L"Type"));
+
+    // The uninstall reads the owners from the file and gives the types back.
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", ""));
+    auto uninstall = Start(tool, L"-s", {{L"COMSPEC", std::nullopt}});
+    ASSERT_TRUE(uninstall->WaitForExit(60000));
+    EXPECT_EQ(0u, uninstall->ExitCode());
+    EXPECT_EQ(L"Other7z", RegText(HKEY_CLASSES_ROOT, L".7z", L""));
+    EXPECT_EQ(L"FromTheFile", RegText(HKEY_CLASSES_ROOT, L".zip", L""));
 }
 
 TEST_F(SetupRun, OutsideInstallerPackageSkipsTheEntryAndTheCompletionDialog)
