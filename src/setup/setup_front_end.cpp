@@ -19,9 +19,12 @@ void RunSetupFrontEnd()
     if (confirmed == 0) return;  // cancelled
     if (confirmed == -1) {
         // Nothing was saved or applied: the installer must not take this run for a finished setup.
-        GetRunState().exitCode = 1;
+        GetRunState().exitCode = kExitCancelled;
         return;
     }
+    // The refusal has been reported (a message box, or the exit code of a silent run); a completion
+    // dialog would say the opposite.
+    if (!setup.IntegrationApplied()) return;
     if (GetRunState().msiMode) return;
     CompletionDialog completion;
     completion.Show();

@@ -58,6 +58,18 @@ bool CloseWith(const ShownDialog& dialog, int id)
     return false;
 }
 
+// Either the program ends or a second window (a completion dialog) comes up; only the first is right.
+testing::AssertionResult EndsWithoutAnotherWindow(RunningProgram& program, HWND setupWindow)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (program.WaitForExit(50)) return testing::AssertionSuccess();
+        for (HWND window : harness::VisibleTopLevelWindows(program.ProcessId())) {
+            if (window != setupWindow) return testing::AssertionFailure() << "a completion dialog";
+        }
+    }
+    return testing::AssertionFailure() << "still running";
+}
+
 bool Click(const ShownDialog& dialog, int id) { return harness::ClickControlAndWait(dialog.window, id, kClickWait); }
 
 int CheckedAssociations(const ShownDialog& dialog)
@@ -294,16 +306,7 @@ TEST_F(SetupRun, OutsideInstallerPackageSkipsTheEntryAndTheCompletionDialog)
     ShownDialog setup = WaitForDialog(*program);
     ASSERT_NE(nullptr, setup.window);
     ASSERT_TRUE(harness::PressButton(setup.window, IDOK));
-    // Either the program ends or a second window comes up; only the first is right.
-    bool exited = false;
-    for (int i = 0; i < 400 && !exited; ++i) {
-        exited = program->WaitForExit(50);
-        if (!exited) {
-            for (HWND window : harness::VisibleTopLevelWindows(program->ProcessId()))
-                ASSERT_EQ(setup.window, window) << "a completion dialog";
-        }
-    }
-    ASSERT_TRUE(exited);
+    ASSERT_TRUE(EndsWithoutAnotherWindow(*program, setup.window));
     EXPECT_EQ(0u, program->ExitCode());
     EXPECT_EQ(L"1", SavedSet(L".kbx"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kEntryKey));
@@ -437,7 +440,8 @@ TEST_F(SetupRun, CompletionButtonsOpenTheProgramsDocuments)
 }
 
 // On Windows 11 the modern menu's package installer is started first; a refused application path
-// then stops the integration, while the dialog still saves the choices and writes the entry.
+// then stops the integration, while the dialog still saves the choices and writes the entry. A
+// silent run shows no box; its exit code tells the installer.
 TEST_F(SetupRun, Windows11PackageInstallerComesBeforeARefusedApplicationPath)
 {
     Version().Windows11();
@@ -450,7 +454,7 @@ TEST_F(SetupRun, Windows11PackageInstallerComesBeforeARefusedApplicationPath)
         ASSERT_TRUE(refused.refused());
         auto program = Start(tool, L"-setup -extall", {{L"sfxcmd", std::wstring(L"-s")}});
         ASSERT_TRUE(program->WaitForExit(60000));
-        EXPECT_EQ(0u, program->ExitCode());
+        EXPECT_EQ(5u, program->ExitCode());
     }
     ASSERT_TRUE(harness::WaitForRecordedRuns(folder + L"\\KbxExtInstaller.exe", 1, 20000));
     const std::vector<harness::RecordedRun> runs = harness::RecordedRuns(folder + L"\\KbxExtInstaller.exe");
@@ -461,4 +465,39 @@ TEST_F(SetupRun, Windows11PackageInstallerComesBeforeARefusedApplicationPath)
     EXPECT_NE(L"Korvid", RegText(HKEY_CLASSES_ROOT, L".kbx", L""));
     EXPECT_EQ(L"1", SavedSet(L".kbx"));
     EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
+}
+
+// Without rights to the machine's registrations the user is told to run the setup as an
+// administrator, the installer gets the exit code 5, and no completion dialog claims success. The
+// uninstall entry is written all the same.
+TEST_F(SetupRun, ARefusedIntegrationIsReportedInsteadOfTheCompletionDialog)
+{
+    Version().Windows10();
+    struct Case {
+        const wchar_t* name;
+        HKEY root;
+        const wchar_t* key;
+    } cases[] = {{L"setup-refused-app-path", HKEY_LOCAL_MACHINE, kAppPathKey},
+                 {L"setup-refused-classes", HKEY_CLASSES_ROOT, L"Korvid"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        const std::wstring tool = InstallFreshTool(c.name);
+        harness::RefusedKey refused(c.root, c.key);
+        ASSERT_TRUE(refused.refused());
+        auto program = Start(tool, L"-setup");
+        ShownDialog setup = WaitForDialog(*program);
+        ASSERT_NE(nullptr, setup.window);
+        ASSERT_TRUE(harness::PressButton(setup.window, IDOK));
+
+        ShownDialog box = WaitForDialog(*program, setup.window);
+        ASSERT_NE(nullptr, box.window);
+        const harness::WindowInfo shown = harness::ReadWindow(box.window);
+        EXPECT_EQ(OwnString(IDS_UNINSTTITLE), shown.caption);
+        EXPECT_EQ(OwnString(IDS_INTEGRATIONREFUSED), shown.TextOf(L"Static"));
+        ASSERT_TRUE(CloseWith(box, IDOK));
+
+        ASSERT_TRUE(EndsWithoutAnotherWindow(*program, setup.window));
+        EXPECT_EQ(5u, program->ExitCode());
+        EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
+    }
 }
