@@ -32,11 +32,12 @@ void RunContextMenuPackageInstaller(bool install, bool extAll)
     info.lpFile = installer.c_str();
     info.lpParameters = !install ? L"-Uninstall" : (extAll ? L"-install -extall" : L"-install");
     info.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExW(&info) && !install) {
+    // An installer that did not start changed nothing: a record of 1 would keep the Windows 11
+    // menu from being offered again, a record of 0 would hide a package that is still there.
+    if (!ShellExecuteExW(&info)) return;
+    if (!install) {
         UniqueHandle process(info.hProcess);
         if (process) WaitForSingleObject(process.get(), kRemovalWaitMilliseconds);
     }
-
-    // Recorded even when the installer could not be started.
     WriteDwordUser(L"Setup", L"NewContextMenu", install ? 1 : 0);
 }

@@ -4,24 +4,43 @@
 
 #include "fs/file_ops.h"
 #include "fs/path.h"
+#include "settings/settings_store.h"
 #include "util/environment.h"
 
-void CopySetupSourceFiles() { CopyFromSetupSource(L"korvid.ini"); }
+namespace {
+
+enum class SourceCopy { Copied, NotCopied, SourceMissing };
+
+SourceCopy CopyIntoCurrentFolder(const std::wstring& name)
+{
+    if (PathExists(JoinPath(DataFolder(), name))) return SourceCopy::NotCopied;
+    std::wstring source;
+    if (!ReadEnvironmentVariable(L"sfxname", source)) return SourceCopy::NotCopied;
+    ReplaceNamePart(source, name);
+    if (!PathExists(source)) return SourceCopy::SourceMissing;
+    // An existing file is never overwritten.
+    if (CopyFileW(source.c_str(), name.c_str(), TRUE)) return SourceCopy::Copied;
+    if (GetLastError() == ERROR_FILE_EXISTS) return SourceCopy::NotCopied;
+    std::wstring longSource;
+    std::wstring longTarget;
+    if (ToExtendedLengthPath(source, longSource) && ToExtendedLengthPath(name, longTarget) &&
+        CopyFileW(longSource.c_str(), longTarget.c_str(), TRUE)) {
+        return SourceCopy::Copied;
+    }
+    return SourceCopy::NotCopied;
+}
+
+}  // namespace
+
+bool CopySetupSourceFiles()
+{
+    if (CopyIntoCurrentFolder(L"korvid.ini") != SourceCopy::Copied) return false;
+    // A store that looked before the copy found no file and would keep serving the registry.
+    if (!GetSettingsStore().IsPortable()) ReplaceSettingsStore(nullptr);
+    return true;
+}
 
 bool CopyFromSetupSource(const std::wstring& name)
 {
-    if (PathExists(JoinPath(DataFolder(), name))) return true;
-    std::wstring source;
-    if (!ReadEnvironmentVariable(L"sfxname", source)) return true;
-    ReplaceNamePart(source, name);
-    if (!PathExists(source)) return false;
-    // An existing file is never overwritten; the copy's own result does not matter.
-    if (!CopyFileW(source.c_str(), name.c_str(), TRUE) && GetLastError() != ERROR_FILE_EXISTS) {
-        std::wstring longSource;
-        std::wstring longTarget;
-        if (ToExtendedLengthPath(source, longSource) && ToExtendedLengthPath(name, longTarget)) {
-            CopyFileW(longSource.c_str(), longTarget.c_str(), TRUE);
-        }
-    }
-    return true;
+    return CopyIntoCurrentFolder(name) != SourceCopy::SourceMissing;
 }

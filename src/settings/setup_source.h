@@ -4,7 +4,9 @@
 #include <string>
 
 // Copies a portable settings file from the installer's folder, unless the user has one already.
-void CopySetupSourceFiles();
+// True when a file was copied: from then on the process's settings store serves it, even when
+// something asked the store (and found the registry) before the file was there.
+bool CopySetupSourceFiles();
 
 // Copies the named file from the installer's folder (taken from "sfxname") into the current
 // folder, never over an existing file, unless the user's data folder already holds it. False only

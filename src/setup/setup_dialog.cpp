@@ -65,7 +65,7 @@ bool SetupDialog::OnCommand(int id)
         Confirm();
         break;
     case IDCANCEL:
-        GetRunState().exitCode = 1;
+        GetRunState().exitCode = kExitCancelled;
         End(0);
         break;
     case IDC_SHELLEXT:
@@ -94,11 +94,21 @@ void SetupDialog::Confirm()
     OptionsFromDialog(Window(), options);
     options.extAll = GetRunState().extAll;
     SaveIntegrationOptions(options);
-    ApplyIntegration(options);
+    integrationApplied_ = ApplyIntegration(options);
     if (!GetRunState().msiMode) WriteUninstallEntry();
     // An older installation may have taken ".ace"; it goes back to its previous owner.
     AssociateExtension(L".ace", false, false, false, false);
+    if (!integrationApplied_) ReportIntegrationRefused();
     End(1);
+}
+
+void SetupDialog::ReportIntegrationRefused()
+{
+    // The installer must not take the run for a finished setup, nor the user for a working one.
+    GetRunState().exitCode = kExitAccessDenied;
+    if (GetRunState().IsSilent()) return;
+    ShowMessage(Window(), GetMessageText(IDS_INTEGRATIONREFUSED), GetMessageText(IDS_UNINSTTITLE),
+                MB_OK | MB_ICONERROR);
 }
 
 void SetupDialog::ToggleAllAssociations()

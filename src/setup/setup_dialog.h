@@ -1,8 +1,9 @@
 #pragma once
 // The setup dialog "SETUPDLG": the information text and the boxes of the user's integration
 // choices. OK saves and applies them and writes the uninstall entry (not for an outside installer
-// package); Cancel changes nothing and makes the run's exit code 1. A silent run confirms at once,
-// before the dialog is shown.
+// package); when the integration is refused for lack of rights, the user is told (unless the run
+// is silent) and the exit code is 5. Cancel changes nothing and makes the run's exit code 1. A
+// silent run confirms at once, before the dialog is shown.
 
 #include "setup/modal_dialog.h"
 
@@ -12,6 +13,8 @@ public:
 
     // 1 after OK, 0 after Cancel, -1 when the dialog could not be shown.
     INT_PTR Show();
+    // False after an OK whose associations and shortcuts could not be registered.
+    bool IntegrationApplied() const { return integrationApplied_; }
 
 private:
     bool OnInit(LPARAM creationParameter) override;
@@ -21,4 +24,7 @@ private:
     void ToggleAllAssociations();
     void RefreshEnabledBoxes();
     void CascadedBoxClicked();
+    void ReportIntegrationRefused();
+
+    bool integrationApplied_ = true;
 };

@@ -1,5 +1,6 @@
 #include "setup/setup_front_end.h"
 
+#include "integration/extension_records.h"
 #include "settings/setup_source.h"
 #include "setup/completion_dialog.h"
 #include "setup/setup_dialog.h"
@@ -7,15 +8,23 @@
 
 void RunSetupFrontEnd()
 {
+    // The delivered settings file comes first, so that the whole run keeps its settings in it:
+    // copied after the dialog, it would hide from every later run (update and uninstall alike) the
+    // choices and previous owners this run wrote to the registry. A cancelled dialog leaves the
+    // file in place; the product is installed either way.
+    if (CopySetupSourceFiles()) CarryExtensionRecordsIntoSettingsFile();
+
     SetupDialog setup;
     const INT_PTR confirmed = setup.Show();
     if (confirmed == 0) return;  // cancelled
     if (confirmed == -1) {
         // Nothing was saved or applied: the installer must not take this run for a finished setup.
-        GetRunState().exitCode = 1;
+        GetRunState().exitCode = kExitCancelled;
         return;
     }
-    CopySetupSourceFiles();
+    // The refusal has been reported (a message box, or the exit code of a silent run); a completion
+    // dialog would say the opposite.
+    if (!setup.IntegrationApplied()) return;
     if (GetRunState().msiMode) return;
     CompletionDialog completion;
     completion.Show();

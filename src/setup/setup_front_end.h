@@ -1,5 +1,5 @@
 #pragma once
-// The setup job: the setup dialog, then (once confirmed) the installer's portable settings file
-// and, unless an outside installer package owns the installation, the completion dialog.
+// The setup job: the installer's portable settings file, the setup dialog, then (once confirmed
+// and applied) the completion dialog, unless an outside installer package owns the installation.
 
 void RunSetupFrontEnd();

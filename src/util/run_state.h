@@ -4,6 +4,12 @@
 
 #include <string>
 
+// Exit codes, as the installer reads them after a setup run: done, the setup dialog cancelled, the
+// associations and shortcuts not registered for lack of rights (the Win32 code for access denied).
+const int kExitDone = 0;
+const int kExitCancelled = 1;
+const int kExitAccessDenied = 5;
+
 struct RunState {
     bool setupMode = false;
     bool uninstallMode = false;
@@ -11,7 +17,7 @@ struct RunState {
     int silentLevel = 0;  // 1 silent; 0 and 2 interactive
     bool extAll = false;
     std::wstring initPreset;  // at most 39 characters
-    int exitCode = 0;
+    int exitCode = kExitDone;
 
     bool IsSilent() const { return silentLevel == 1; }
 };

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dialog_ids.h"
 #include "harness/recorded_runs.h"
@@ -52,6 +56,18 @@ bool CloseWith(const ShownDialog& dialog, int id)
         Sleep(50);
     }
     return false;
+}
+
+// Either the program ends or a second window (a completion dialog) comes up; only the first is right.
+testing::AssertionResult EndsWithoutAnotherWindow(RunningProgram& program, HWND setupWindow)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (program.WaitForExit(50)) return testing::AssertionSuccess();
+        for (HWND window : harness::VisibleTopLevelWindows(program.ProcessId())) {
+            if (window != setupWindow) return testing::AssertionFailure() << "a completion dialog";
+        }
+    }
+    return testing::AssertionFailure() << "still running";
 }
 
 bool Click(const ShownDialog& dialog, int id) { return harness::ClickControlAndWait(dialog.window, id, kClickWait); }
@@ -187,12 +203,16 @@ TEST_F(SetupRun, ASetupThatCannotShowItsDialogIsNoSuccess)
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup"));
 }
 
-TEST_F(SetupRun, SilentInstallerRunShowsNothingAndCopiesItsSettingsFile)
+// A settings file delivered beside the installer makes the whole run portable: the choices and the
+// previous owners go into the copied file, so that later runs (updates, the uninstall) find them.
+TEST_F(SetupRun, SilentInstallerRunShowsNothingAndKeepsItsSettingsInTheDeliveredFile)
 {
     Version().Windows10();
     const std::wstring tool = InstallFreshTool(L"setup-silent");
     const std::wstring source = harness::FreshFolder(L"setup-silent-source");
-    ASSERT_TRUE(harness::WriteFileBytes(source + L"\\korvid.ini", "delivered"));
+    ASSERT_TRUE(harness::WriteFileBytes(source + L"\\korvid.ini", "Archiver\\LastFolder=\"C:\\Archives\"\r\n"));
+    SavedRegistryValue zipOwner(HKEY_CLASSES_ROOT, L".zip", L"");
+    zipOwner.SetString(L"OtherZip");
     // An older installation took ".ace"; a setup now gives it back.
     RegSetKeyValueW(HKEY_CLASSES_ROOT, L".ace", nullptr, REG_SZ, L"Korvid", sizeof(L"Korvid"));
     auto program = Start(tool, L"-setup -initA0D1",
@@ -206,13 +226,76 @@ TEST_F(SetupRun, SilentInstallerRunShowsNothingAndCopiesItsSettingsFile)
     ASSERT_TRUE(exited);
     EXPECT_EQ(0u, program->ExitCode());
 
-    EXPECT_EQ(L"0", SavedSet(L".kbx"));  // the preset's A0
-    EXPECT_EQ(L"1", SavedSet(L".zip"));
-    EXPECT_EQ(L"1", RegText(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup\\Links", L"Desktop"));
+    std::map<std::wstring, std::wstring> ini = harness::ReadIniEntries(FolderOfTool(tool) + L"\\korvid.ini");
+    EXPECT_EQ(L"C:\\Archives", ini[L"Archiver\\LastFolder"]);
+    EXPECT_EQ(L"0", ini[L"HKCU\\Setup\\.kbx\\Set"]);  // the preset's A0
+    EXPECT_EQ(L"1", ini[L"HKCU\\Setup\\.zip\\Set"]);
+    EXPECT_EQ(L"1", ini[L"HKCU\\Setup\\.zip\\Exist"]);
+    EXPECT_EQ(L"OtherZip", ini[L"HKCU\\Setup\\.zip\\Type"]);
+    EXPECT_EQ(L"1", ini[L"HKCU\\Setup\\Links\\Desktop"]);
+    for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)}) {
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kProductKey, view)) << view;
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey, view)) << view;
+    }
+
     EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
     EXPECT_EQ(L"Korvid.ZIP", RegText(HKEY_CLASSES_ROOT, L".zip", L""));
     EXPECT_NE(L"Korvid", RegText(HKEY_CLASSES_ROOT, L".ace", L""));
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((FolderOfTool(tool) + L"\\korvid.ini").c_str()));
+}
+
+// An installation set up without a settings file gets one with an update: the previous owners its
+// registry holds go into the file, so that the uninstall still gives the types back. The user's
+// choices are the file's to decide.
+TEST_F(SetupRun, ASettingsFileDeliveredLaterKeepsThePreviousOwnersOfTheRegistrySetup)
+{
+    Version().Windows10();
+    const std::wstring setupKey = std::wstring(kProductKey) + L"\\Setup";
+    SavedRegistryValue zipOwner(HKEY_CLASSES_ROOT, L".zip", L"");
+    zipOwner.SetString(L"OtherZip");
+    SavedRegistryValue sevenZipOwner(HKEY_CLASSES_ROOT, L".7z", L"");
+    sevenZipOwner.SetString(L"Other7z");
+    const std::wstring tool = InstallFreshTool(L"setup-carry");
+    const std::wstring folder = FolderOfTool(tool);
+    {
+        // The earlier setup: everything in the registry, CAB not taken.
+        auto earlier = Start(tool, L"-setup -initA110", {{L"sfxcmd", std::wstring(L"-s")}});
+        ASSERT_TRUE(earlier->WaitForExit(60000));
+        ASSERT_EQ(0u, earlier->ExitCode());
+    }
+    ASSERT_EQ(L"Other7z", RegText(HKEY_CURRENT_USER, setupKey + L"\\.7z", L"Type"));
+    ASSERT_EQ(L"0", SavedSet(L".cab"));
+    DWORD off = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (setupKey + L"\\MenuItems").c_str(), L"NewKBX", REG_DWORD, &off, sizeof(off));
+
+    // The update's installer brings a file that already holds one record of its own.
+    const std::wstring source = harness::FreshFolder(L"setup-carry-source");
+    ASSERT_TRUE(harness::WriteFileBytes(source + L"\\korvid.ini", "HKCU\\Setup\\.zip\\Type=\"FromTheFile\"\r\n"));
+    {
+        auto update = Start(tool, L"-setup",
+                            {{L"sfxcmd", std::wstring(L"-s")}, {L"sfxname", source + L"\\korvid-setup.exe"}});
+        ASSERT_TRUE(update->WaitForExit(60000));
+        ASSERT_EQ(0u, update->ExitCode());
+    }
+
+    // Numbers stay numbers, strings strings; what the file held stays. CAB is taken now: the choice
+    // left in the registry is not the file's.
+    const std::vector<std::wstring> lines = harness::ReadIniLines(folder + L"\\korvid.ini");
+    for (const wchar_t* line : {L"HKCU\\Setup\\.7z\\Exist=1", L"HKCU\\Setup\\.7z\\Type=\"Other7z\"",
+                                L"HKCU\\Setup\\.zip\\Exist=1", L"HKCU\\Setup\\.zip\\Type=\"FromTheFile\"",
+                                L"HKCU\\Setup\\.cab\\Set=1"}) {
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), line) != lines.end()) << std::string(line, line + wcslen(line));
+    }
+    std::map<std::wstring, std::wstring> ini = harness::ReadIniEntries(folder + L"\\korvid.ini");
+    EXPECT_EQ(0u, ini.count(L"HKCU\\Setup\\MenuItems\\NewKBX"));
+    EXPECT_EQ(L"Other7z", RegText(HKEY_CURRENT_USER, setupKey + L"\\.7z", L"Type"));
+
+    // The uninstall reads the owners from the file and gives the types back.
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", ""));
+    auto uninstall = Start(tool, L"-s", {{L"COMSPEC", std::nullopt}});
+    ASSERT_TRUE(uninstall->WaitForExit(60000));
+    EXPECT_EQ(0u, uninstall->ExitCode());
+    EXPECT_EQ(L"Other7z", RegText(HKEY_CLASSES_ROOT, L".7z", L""));
+    EXPECT_EQ(L"FromTheFile", RegText(HKEY_CLASSES_ROOT, L".zip", L""));
 }
 
 TEST_F(SetupRun, OutsideInstallerPackageSkipsTheEntryAndTheCompletionDialog)
@@ -223,16 +306,7 @@ TEST_F(SetupRun, OutsideInstallerPackageSkipsTheEntryAndTheCompletionDialog)
     ShownDialog setup = WaitForDialog(*program);
     ASSERT_NE(nullptr, setup.window);
     ASSERT_TRUE(harness::PressButton(setup.window, IDOK));
-    // Either the program ends or a second window comes up; only the first is right.
-    bool exited = false;
-    for (int i = 0; i < 400 && !exited; ++i) {
-        exited = program->WaitForExit(50);
-        if (!exited) {
-            for (HWND window : harness::VisibleTopLevelWindows(program->ProcessId()))
-                ASSERT_EQ(setup.window, window) << "a completion dialog";
-        }
-    }
-    ASSERT_TRUE(exited);
+    ASSERT_TRUE(EndsWithoutAnotherWindow(*program, setup.window));
     EXPECT_EQ(0u, program->ExitCode());
     EXPECT_EQ(L"1", SavedSet(L".kbx"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kEntryKey));
@@ -366,7 +440,8 @@ TEST_F(SetupRun, CompletionButtonsOpenTheProgramsDocuments)
 }
 
 // On Windows 11 the modern menu's package installer is started first; a refused application path
-// then stops the integration, while the dialog still saves the choices and writes the entry.
+// then stops the integration, while the dialog still saves the choices and writes the entry. A
+// silent run shows no box; its exit code tells the installer.
 TEST_F(SetupRun, Windows11PackageInstallerComesBeforeARefusedApplicationPath)
 {
     Version().Windows11();
@@ -379,7 +454,7 @@ TEST_F(SetupRun, Windows11PackageInstallerComesBeforeARefusedApplicationPath)
         ASSERT_TRUE(refused.refused());
         auto program = Start(tool, L"-setup -extall", {{L"sfxcmd", std::wstring(L"-s")}});
         ASSERT_TRUE(program->WaitForExit(60000));
-        EXPECT_EQ(0u, program->ExitCode());
+        EXPECT_EQ(5u, program->ExitCode());
     }
     ASSERT_TRUE(harness::WaitForRecordedRuns(folder + L"\\KbxExtInstaller.exe", 1, 20000));
     const std::vector<harness::RecordedRun> runs = harness::RecordedRuns(folder + L"\\KbxExtInstaller.exe");
@@ -390,4 +465,39 @@ TEST_F(SetupRun, Windows11PackageInstallerComesBeforeARefusedApplicationPath)
     EXPECT_NE(L"Korvid", RegText(HKEY_CLASSES_ROOT, L".kbx", L""));
     EXPECT_EQ(L"1", SavedSet(L".kbx"));
     EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
+}
+
+// Without rights to the machine's registrations the user is told to run the setup as an
+// administrator, the installer gets the exit code 5, and no completion dialog claims success. The
+// uninstall entry is written all the same.
+TEST_F(SetupRun, ARefusedIntegrationIsReportedInsteadOfTheCompletionDialog)
+{
+    Version().Windows10();
+    struct Case {
+        const wchar_t* name;
+        HKEY root;
+        const wchar_t* key;
+    } cases[] = {{L"setup-refused-app-path", HKEY_LOCAL_MACHINE, kAppPathKey},
+                 {L"setup-refused-classes", HKEY_CLASSES_ROOT, L"Korvid"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        const std::wstring tool = InstallFreshTool(c.name);
+        harness::RefusedKey refused(c.root, c.key);
+        ASSERT_TRUE(refused.refused());
+        auto program = Start(tool, L"-setup");
+        ShownDialog setup = WaitForDialog(*program);
+        ASSERT_NE(nullptr, setup.window);
+        ASSERT_TRUE(harness::PressButton(setup.window, IDOK));
+
+        ShownDialog box = WaitForDialog(*program, setup.window);
+        ASSERT_NE(nullptr, box.window);
+        const harness::WindowInfo shown = harness::ReadWindow(box.window);
+        EXPECT_EQ(OwnString(IDS_UNINSTTITLE), shown.caption);
+        EXPECT_EQ(OwnString(IDS_INTEGRATIONREFUSED), shown.TextOf(L"Static"));
+        ASSERT_TRUE(CloseWith(box, IDOK));
+
+        ASSERT_TRUE(EndsWithoutAnotherWindow(*program, setup.window));
+        EXPECT_EQ(5u, program->ExitCode());
+        EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
+    }
 }

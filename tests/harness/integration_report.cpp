@@ -8,6 +8,7 @@
 #include <map>
 
 #include "harness/foreign_types.h"
+#include "harness/test_files.h"
 #include "util/com_ptr.h"
 #include "util/unique_resource.h"
 
@@ -68,38 +69,6 @@ size_t CountValues(HKEY root, const std::wstring& key)
         total += CountValues(root, key + L"\\" + name);
     }
     return total;
-}
-
-// The portable settings file's entries (name -> value, quotes dropped), empty without a file.
-std::map<std::wstring, std::wstring> IniEntries(const std::wstring& path)
-{
-    std::map<std::wstring, std::wstring> entries;
-    UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-    if (!file) return entries;
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
-    std::wstring text;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-        text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-    else
-        for (char c : bytes) text.push_back(static_cast<unsigned char>(c));
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        std::wstring line = text.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
-        const size_t equals = line.find(L'=');
-        if (equals == std::wstring::npos) continue;
-        std::wstring value = line.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
-        entries.emplace(line.substr(0, equals), value);
-    }
-    return entries;
 }
 
 std::wstring ShellFolder(int id)
@@ -174,7 +143,7 @@ std::vector<std::wstring> IntegrationReport(const std::wstring& installFolder)
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::vector<std::wstring> lines;
     const std::wstring iniPath = installFolder + L"\\Korvid.ini";
-    const std::map<std::wstring, std::wstring> ini = IniEntries(iniPath);
+    const std::map<std::wstring, std::wstring> ini = ReadIniEntries(iniPath);
     const bool portable = Exists(iniPath);
 
     // Associations and the owners saved at the take-over.

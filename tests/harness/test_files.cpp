@@ -37,4 +37,38 @@ std::string Utf16LeWithMark(const std::wstring& text)
     return bytes;
 }
 
+std::vector<std::wstring> ReadIniLines(const std::wstring& path)
+{
+    const std::string bytes = ReadFileBytes(path);
+    std::wstring text;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+        text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    else
+        for (char c : bytes) text.push_back(static_cast<unsigned char>(c));
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::map<std::wstring, std::wstring> ReadIniEntries(const std::wstring& path)
+{
+    std::map<std::wstring, std::wstring> entries;
+    for (const std::wstring& line : ReadIniLines(path)) {
+        const size_t equals = line.find(L'=');
+        if (equals == std::wstring::npos) continue;
+        std::wstring value = line.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
+        entries.emplace(line.substr(0, equals), value);
+    }
+    return entries;
+}
+
 }  // namespace harness

@@ -1,7 +1,9 @@
 #pragma once
 // Writing fixture files as they would be on a user's disk.
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace harness {
 
@@ -11,5 +13,11 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 // The bytes of a UTF-16LE text file with its byte-order mark.
 std::string Utf16LeWithMark(const std::wstring& text);
+
+// The lines of a portable settings file as written (UTF-16LE with its mark, else one byte a
+// character), line ends and trailing blanks dropped; empty without a file.
+std::vector<std::wstring> ReadIniLines(const std::wstring& path);
+// Its entries (name -> value, quotes dropped).
+std::map<std::wstring, std::wstring> ReadIniEntries(const std::wstring& path);
 
 }  // namespace harness

@@ -7,10 +7,12 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "harness/recorded_runs.h"
+#include "harness/window_probe.h"
 #include "shell_test_support.h"
 #include "util/unique_resource.h"
 
@@ -128,6 +130,26 @@ TEST_F(ContextMenuPackageTest, MissingPackageOrInstallerStartsNothingAndKeepsThe
             EXPECT_TRUE(harness::RecordedRuns(elsewhere).empty());
             EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, kSetupKey, L"NewContextMenu"), 7u);
         }
+    }
+}
+
+// The shell reports an installer that cannot be started in a box of its own; nothing was installed
+// or removed, so the setting keeps telling what the last started installer did.
+TEST_F(ContextMenuPackageTest, AnInstallerThatCannotBeStartedLeavesTheSetting)
+{
+    ProbeFolder folder(L"package-installer-not-a-program");
+    ASSERT_TRUE(folder.AddFile(L"KbxExtPackage.msix"));
+    ASSERT_TRUE(folder.AddFile(L"KbxExtInstaller.exe", "not a program"));
+    RegSetKeyValueW(HKEY_CURRENT_USER, kSetupKey, L"NewContextMenu", REG_DWORD, "\x07\0\0\0", 4);
+    for (const wchar_t* arguments : {L"package install", L"package remove"}) {
+        SCOPED_TRACE(arguments);
+        std::unique_ptr<harness::RunningProgram> probe = folder.Start(arguments);
+        ASSERT_TRUE(probe->Started());
+        const HWND box = harness::WaitForWindow(probe->ProcessId(), nullptr, 20000);
+        ASSERT_NE(nullptr, box);
+        ASSERT_TRUE(harness::PressButton(box, IDOK));
+        ASSERT_TRUE(probe->WaitForExit(20000));
+        EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, kSetupKey, L"NewContextMenu"), 7u);
     }
 }
 

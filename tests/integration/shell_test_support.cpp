@@ -90,10 +90,16 @@ bool ProbeFolder::AddFile(const std::wstring& name, const std::string& bytes) co
     return harness::WriteFileBytes(File(name), bytes);
 }
 
+std::unique_ptr<harness::RunningProgram> ProbeFolder::Start(const std::wstring& arguments) const
+{
+    return std::make_unique<harness::RunningProgram>(File(kProbeName), arguments);
+}
+
 ProbeReport ProbeFolder::Run(const std::wstring& arguments) const
 {
     ProbeReport report;
-    harness::RunningProgram probe(File(kProbeName), arguments);
+    const std::unique_ptr<harness::RunningProgram> started = Start(arguments);
+    harness::RunningProgram& probe = *started;
     if (!probe.Started()) {
         std::fprintf(stderr, "probe %ls did not start: %lu\n", arguments.c_str(), GetLastError());
         return report;

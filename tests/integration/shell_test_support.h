@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/process_runner.h"
 #include "harness/saved_registry_value.h"
 
 namespace shelltest {
@@ -32,6 +33,8 @@ public:
     bool AddFile(const std::wstring& name, const std::string& bytes = "x") const;
     // Runs "shell_probe <arguments>" from this folder, in this folder, and waits for it.
     ProbeReport Run(const std::wstring& arguments) const;
+    // Starts the same run without waiting, for a probe whose windows the test answers.
+    std::unique_ptr<harness::RunningProgram> Start(const std::wstring& arguments) const;
 
 private:
     std::wstring folder_;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fs/file_ops.h"
+#include "fs/path.h"
 #include "registry_test_support.h"
 #include "settings/registry_access.h"
 #include "settings/temp_folder.h"
@@ -97,8 +98,28 @@ TEST_F(TemporaryFolder, InPortableModeTheSettingComesFromTheFile)
 TEST_F(SetupSource, CopiesTheInstallersFileIntoTheCurrentFolder)
 {
     WriteBytes(SfxDir() + L"\\korvid.ini", "from installer");
-    CopySetupSourceFiles();
+    EXPECT_TRUE(CopySetupSourceFiles());
     EXPECT_EQ("from installer", ReadBytes(Installed()));
+    EXPECT_FALSE(CopySetupSourceFiles()) << "a second copy over the first";
+}
+
+// Whatever asked for a setting before the copy found the registry; from the copy on, the run keeps
+// its settings in the file.
+TEST_F(SetupSource, AStoreThatFoundNoFileServesTheCopiedOne)
+{
+    WriteBytes(SfxDir() + L"\\korvid.ini", "HKCU\\Setup\\Links\\Desktop=1\r\n");
+    EXPECT_EQ(0u, ReadDwordUser(L"Setup\\Links", L"Desktop", 0));
+    // The installation is the program's own folder, where the store looks for the file.
+    std::wstring programFolder = IniPath();
+    FolderOf(programFolder);
+    ASSERT_TRUE(SetCurrentDirectoryW(programFolder.c_str()));
+    ASSERT_TRUE(CopySetupSourceFiles());
+
+    EXPECT_EQ(1u, ReadDwordUser(L"Setup\\Links", L"Desktop", 0));
+    EXPECT_EQ(ERROR_SUCCESS, WriteDwordUser(L"Setup", L"ShellExt", 0));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::wstring(kProductPath) + L"\\Setup"));
+    FreshStore();  // saves as at exit
+    EXPECT_NE(std::string::npos, ReadBytes(IniPath()).find(Utf16File(L"HKCU\\Setup\\ShellExt=0").substr(2)));
 }
 
 TEST_F(SetupSource, NothingIsCopiedWhenTheUserHasAFileAlready)
