@@ -2,10 +2,14 @@
 
 #include <objbase.h>
 
+#include "app/run_lock.h"
 #include "app/switches.h"
 #include "fs/system_library.h"
 #include "loc/dialog_resources.h"
 #include "loc/language_module.h"
+#include "loc/message_box.h"
+#include "loc/message_lookup.h"
+#include "resource_ids.h"
 #include "setup/setup_front_end.h"
 #include "uninstall/run_uninstall.h"
 #include "util/dll_search.h"
@@ -21,6 +25,18 @@ void StopTimerExceptionSuppression()
 {
     BOOL suppress = FALSE;
     SetUserObjectInformationW(GetCurrentProcess(), kUoiTimerProcExceptionSuppression, &suppress, sizeof(suppress));
+}
+
+// Long enough for a silent run started just before to finish; a dialog left open is not waited for.
+const unsigned long kAnotherRunWaitMilliseconds = 10000;
+
+void TellAnotherRunIsInProgress()
+{
+    RunState& state = GetRunState();
+    state.exitCode = kExitAnotherRun;
+    if (state.IsSilent()) return;
+    ShowMessage(nullptr, GetMessageText(IDS_ANOTHERRUN),
+                GetMessageText(state.setupMode ? IDS_UNINSTTITLE : IDS_UNINSTALLKBX), MB_OK | MB_ICONWARNING);
 }
 
 HFONT CreateBoldDialogFont()
@@ -52,8 +68,16 @@ int RunProgram(HINSTANCE ownModule)
     ReadInstallerSwitches();
     ParseSwitches(GetCommandLineW(), false);
     // The two jobs never both hold: "setup" is itself a counted switch.
-    if (GetRunState().setupMode) RunSetupFrontEnd();
-    if (GetRunState().uninstallMode) RunUninstall();
+    if (GetRunState().setupMode || GetRunState().uninstallMode) {
+        RunLock lock;
+        if (!lock.Acquire(kAnotherRunWaitMilliseconds)) {
+            TellAnotherRunIsInProgress();
+        } else if (GetRunState().setupMode) {
+            RunSetupFrontEnd();
+        } else {
+            RunUninstall();
+        }
+    }
 
     richEdit.reset();
     CoUninitialize();

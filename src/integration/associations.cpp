@@ -139,6 +139,23 @@ void WriteOpenCommandAndIcon(const wchar_t* className, const std::wstring& comma
     WriteIconUnlessSet(className, icon);
 }
 
+// Every previous owner is on disk before the first type is taken: a run ended at any point can
+// then be undone. A settings file is otherwise only written at exit; one save covers the whole run.
+void RecordPreviousOwners(const IntegrationOptions& options)
+{
+    if (!GetSettingsStore().IntegrationAllowed()) return;
+    bool recorded = false;
+    for (size_t row = 0; row < kArchiveTypeCount; ++row) {
+        if (!options.associate[row]) continue;
+        for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
+            if (!IsAssociatedWithProduct(extension)) recorded = SavePreviousOwner(extension, true) || recorded;
+        }
+    }
+    if (!SameText(CurrentClass(kVolumeExtension), kVolumeClass))
+        recorded = SavePreviousOwner(kVolumeExtension, false) || recorded;
+    if (recorded && GetSettingsStore().IsPortable()) GetSettingsStore().Save();
+}
+
 }  // namespace
 
 bool IsAssociatedWithProduct(const std::wstring& extension)
@@ -176,6 +193,7 @@ void AssociateExtension(const std::wstring& extension, bool associate, bool shel
 
 void ApplyAssociations(const IntegrationOptions& options)
 {
+    RecordPreviousOwners(options);
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
             AssociateExtension(extension, options.associate[row], options.shellExt, row == kKbxTypeIndex,

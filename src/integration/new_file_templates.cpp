@@ -81,16 +81,18 @@ bool SetEntryAside(const std::wstring& key, const ClassesKeyContents& contents)
     return true;
 }
 
-// A value of the same name that another program wrote meanwhile is newer than the copy and stays.
-void GiveSetAsideBack(const std::wstring& key, const ClassesKeyContents& contents, bool slotIsOurs)
+// A value of the same name that another program wrote meanwhile is newer than the copy and stays;
+// one that is missing comes back, also when our entry is gone already (a run ended half-way, or a
+// program that took the type back and removed only our value).
+void GiveSetAsideBack(const std::wstring& key, const ClassesKeyContents& contents, bool oursRemoved)
 {
     for (const RegistryValue& value : contents.values) {
         if (!IsSetAside(value)) continue;
         RegistryValue original = value;
         original.name = value.name.substr(kSetAsidePrefixLength);
-        const RegistryValue* current = FindValue(contents, original.name.c_str());
-        const bool taken = current != nullptr && !(slotIsOurs && SameName(original.name, kFileNameValue));
-        if (slotIsOurs && !taken && WriteClassesValue(key, original) != ERROR_SUCCESS) continue;
+        const bool present = FindValue(contents, original.name.c_str()) != nullptr &&
+                             !(oursRemoved && SameName(original.name, kFileNameValue));
+        if (!present && WriteClassesValue(key, original) != ERROR_SUCCESS) continue;
         DeleteValue(HKEY_CLASSES_ROOT, key, value.name);
     }
 }

@@ -9,6 +9,9 @@
 const int kExitDone = 0;
 const int kExitCancelled = 1;
 const int kExitAccessDenied = 5;
+// Another setup or uninstall was still running after a wait: nothing was done (the code deployment
+// tools know as "another installation is in progress").
+const int kExitAnotherRun = 1618;
 
 struct RunState {
     bool setupMode = false;

@@ -86,6 +86,12 @@ struct GdiObjectTraits {
     static bool Close(Type h) noexcept { return ::DeleteObject(h) != FALSE; }
 };
 
+struct LocalMemoryTraits {
+    using Type = HLOCAL;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool Close(Type h) noexcept { return ::LocalFree(h) == nullptr; }
+};
+
 // A handle from CreateFileW (invalid is INVALID_HANDLE_VALUE).
 using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 // A process, thread, event or other kernel handle (invalid is null).
@@ -94,3 +100,5 @@ using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 using UniqueHkey = UniqueResource<RegKeyTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
+// Memory the system allocated for the caller with LocalAlloc.
+using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;

@@ -501,3 +501,42 @@ TEST_F(SetupRun, ARefusedIntegrationIsReportedInsteadOfTheCompletionDialog)
         EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
     }
 }
+
+namespace {
+
+// While one setup waits for its user, no other setup or uninstall runs beside it: a silent one ends
+// after its wait with the code for "another installation is in progress" and does nothing, an
+// interactive one says why. A run started while the first ends waits for it and then runs.
+TEST_F(SetupRun, ASecondRunWaitsForTheFirstAndRefusesWhileItGoesOn)
+{
+    Version().Windows10();
+    const std::wstring tool = InstallFreshTool(L"setup-one-at-a-time");
+    auto first = Start(tool, L"-setup");
+    ShownDialog setup = WaitForDialog(*first);
+    ASSERT_NE(nullptr, setup.window);
+
+    auto uninstall = Start(tool, L"-s");
+    ASSERT_TRUE(uninstall->WaitForExit(60000)) << "a silent run must end by itself";
+    EXPECT_EQ(1618u, uninstall->ExitCode());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(tool.c_str())) << "the uninstall did nothing";
+
+    auto second = Start(tool, L"-setup");
+    ShownDialog box = WaitForDialog(*second, nullptr, 60000);
+    ASSERT_NE(nullptr, box.window);
+    const harness::WindowInfo shown = harness::ReadWindow(box.window);
+    EXPECT_EQ(OwnString(IDS_UNINSTTITLE), shown.caption);
+    EXPECT_EQ(OwnString(IDS_ANOTHERRUN), shown.TextOf(L"Static"));
+    ASSERT_TRUE(CloseWith(box, IDOK));
+    ASSERT_TRUE(second->WaitForExit(20000));
+    EXPECT_EQ(1618u, second->ExitCode());
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kEntryKey)) << "neither run wrote anything";
+
+    auto waiting = Start(tool, L"-setup -s");
+    ASSERT_TRUE(harness::PressButton(setup.window, IDCANCEL));
+    ASSERT_TRUE(first->WaitForExit(20000));
+    ASSERT_TRUE(waiting->WaitForExit(60000));
+    EXPECT_EQ(0u, waiting->ExitCode());
+    EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
+}
+
+}  // namespace

@@ -86,7 +86,9 @@ RunningProgram::RunningProgram(const CommandLineText& commandLine, const std::ws
     }
 }
 
-RunningProgram::~RunningProgram()
+RunningProgram::~RunningProgram() { Stop(); }
+
+void RunningProgram::Stop()
 {
     if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.get(), 99);

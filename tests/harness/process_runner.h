@@ -29,6 +29,9 @@ public:
                    const EnvironmentChanges& environment = {}, const std::wstring& workingFolder = L"");
     ~RunningProgram();  // a program still running is ended
 
+    // Ends the program at once, as a power loss or the task manager would.
+    void Stop();
+
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 

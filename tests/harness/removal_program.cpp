@@ -182,6 +182,24 @@ UninstallRun UninstallSilently(DWORD timeoutMilliseconds)
     return run;
 }
 
+UninstallRun UninstallWithTool(const std::wstring& tool, DWORD timeoutMilliseconds, DWORD stopAfterMilliseconds)
+{
+    UninstallRun run;
+    const std::set<std::wstring> earlierScripts = Scripts();
+    const size_t slash = tool.find_last_of(L'\\');
+    RunningProgram program(tool, L"-s", {}, slash == std::wstring::npos ? std::wstring() : tool.substr(0, slash));
+    run.started = program.Started();
+    if (!run.started) return run;
+    if (stopAfterMilliseconds != 0) {
+        if (!program.WaitForExit(stopAfterMilliseconds)) {
+            program.Stop();
+            return run;
+        }
+    }
+    FollowRun(program, true, timeoutMilliseconds, run, earlierScripts);
+    return run;
+}
+
 bool SimulateRestart(DWORD timeoutMilliseconds)
 {
     RunningProgram restart(SystemFolder() + L"\\wineboot.exe", L"-r", {}, SystemFolder());

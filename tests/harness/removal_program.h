@@ -39,6 +39,10 @@ UninstallRun UninstallThroughRemovalProgram(bool confirm, DWORD timeoutMilliseco
                                             const BeforeAnswer& beforeAnswer = nullptr);
 // Starts the entry's command line with " -s" appended, as the removal program starts it.
 UninstallRun UninstallSilently(DWORD timeoutMilliseconds = 120000);
+// Starts the tool itself with "-s" in its folder, as a user does when there is no entry (yet).
+// With stopAfterMilliseconds set, the run is ended at that time, as a power loss would end it.
+UninstallRun UninstallWithTool(const std::wstring& tool, DWORD timeoutMilliseconds = 120000,
+                               DWORD stopAfterMilliseconds = 0);
 // A system restart as Wine simulates it (wineboot -r): renames and deletions pending for the
 // restart are carried out. True when it ended in time.
 bool SimulateRestart(DWORD timeoutMilliseconds = 120000);

@@ -387,6 +387,60 @@ TEST_F(RoundTrip, WithoutAnyRecordOfThePreviousOwnersNothingOfOtherProgramsIsDel
     EXPECT_EQ(L"2:" + std::wstring(kKbxTemplateName), TypedText(kOtherKbxEntry, L"FileName"));
 }
 
+// Runs end early: power loss, a deployment tool's time-out, the user ending the task. The points
+// are spread over the length of one whole run measured on this machine, in registry and portable
+// mode; after each, the uninstall (started again where it was itself ended) must leave the machine
+// as it was: every type back with its owner, nothing of ours.
+TEST_F(RoundTrip, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
+{
+    Prepare(L"ended-measure", WindowsVersion::Windows10);
+    harness::RunningProgram whole(tool_, std::wstring(L"-setup -init") + kEveryOption, {{L"sfxcmd", L"-s -extall"}},
+                                  folder_);
+    ASSERT_TRUE(whole.WaitForExit(120000));
+    const DWORD setupLength = static_cast<DWORD>(whole.ElapsedSeconds() * 1000) + 1;
+    const ULONGLONG uninstallStart = GetTickCount64();
+    ExpectFinished(harness::UninstallWithTool(tool_));
+    const DWORD uninstallLength = static_cast<DWORD>(GetTickCount64() - uninstallStart) + 1;
+    ExpectNoResidue("a whole run");
+
+    const int kPoints = 5;
+    for (Settings settings : {Settings::Registry, Settings::PortableIntegrationOn}) {
+        const wchar_t* mode = settings == Settings::Registry ? L"registry" : L"portable";
+        for (int point = 1; point <= kPoints; ++point) {
+            const DWORD after = setupLength * point / (kPoints + 1);
+            Prepare(std::wstring(L"setup-ended-") + mode + L"-" + std::to_wstring(point), WindowsVersion::Windows10,
+                    settings);
+            {
+                harness::RunningProgram setup(tool_, std::wstring(L"-setup -init") + kEveryOption,
+                                              {{L"sfxcmd", L"-s -extall"}}, folder_);
+                setup.WaitForExit(after);
+            }
+            ExpectFinished(harness::UninstallWithTool(tool_));
+            const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
+            std::printf("[  ENDED   ] %ls setup after %lu ms: %zu differences\n", mode, after, left.size());
+            EXPECT_TRUE(left.empty()) << Narrow(mode) << " setup ended after " << after << " ms: "
+                                      << Narrow(harness::DifferencesText(left));
+        }
+        for (int point = 1; point <= kPoints; ++point) {
+            const DWORD after = uninstallLength * point / (kPoints + 1);
+            Prepare(std::wstring(L"uninstall-ended-") + mode + L"-" + std::to_wstring(point),
+                    WindowsVersion::Windows10, settings);
+            Setup(kEveryOption);
+            harness::UninstallWithTool(tool_, 120000, after);
+            // Whatever the first run got to, the second ends by itself; a list already gone may give
+            // another exit code.
+            if (GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+                EXPECT_TRUE(harness::UninstallWithTool(tool_).finished);
+            }
+            const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
+            std::printf("[  ENDED   ] %ls uninstall after %lu ms, then again: %zu differences\n", mode, after,
+                        left.size());
+            EXPECT_TRUE(left.empty()) << Narrow(mode) << " uninstall ended after " << after << " ms: "
+                                      << Narrow(harness::DifferencesText(left));
+        }
+    }
+}
+
 TEST_F(RoundTrip, UninstallAnsweredNoChangesNothingThenYesLeavesNothing)
 {
     Prepare(L"no-then-yes", WindowsVersion::Windows10);
