@@ -57,6 +57,17 @@ void PointShortcutsAt(const std::wstring& archiver)
     }
 }
 
+// The New-menu entries name the templates beside the program that installed them; the uninstaller
+// takes back only entries naming its own.
+void PointTemplatesAt(const std::wstring& folder)
+{
+    const wchar_t* const entries[][2] = {{L".kbx\\ShellNew", L"kbxnew.dat"}, {L".zip\\ShellNew", L"zipnew.dat"}};
+    for (const auto& entry : entries) {
+        if (ValueExists(HKEY_CLASSES_ROOT, entry[0], L"FileName"))
+            RawSetString(HKEY_CLASSES_ROOT, entry[0], L"FileName", folder + L"\\" + entry[1]);
+    }
+}
+
 void RunUninstaller(const std::wstring& tool)
 {
     harness::RunningProgram program(tool, L"-s", {{L"sfxcmd", std::nullopt}, {L"COMSPEC", std::nullopt}});
@@ -103,6 +114,7 @@ TEST_F(UninstallRegistrationsTest, EverythingSetupMadeIsTakenBack)
     ASSERT_TRUE(RegisterAssociationClasses(L"", L""));
     ApplyShortcuts(options, L"");
     ASSERT_NO_FATAL_FAILURE(PointShortcutsAt(folder + L"\\Korvid.exe"));
+    ASSERT_NO_FATAL_FAILURE(PointTemplatesAt(folder));
     RawSetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver",
                  L"UninstallString", L"Uninstall.exe");
     FreshStore();  // as at the end of setup
