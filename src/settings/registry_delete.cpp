@@ -7,6 +7,7 @@
 #include "settings/registry_access.h"
 #include "settings/registry_tree.h"
 #include "settings/settings_store.h"
+#include "util/module_function.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -58,11 +59,7 @@ using NtDeleteKeyFunction = LONG(WINAPI*)(HANDLE);
 
 NtDeleteKeyFunction NtDeleteKeyEntry()
 {
-    static const NtDeleteKeyFunction entry = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        FARPROC proc = ntdll ? GetProcAddress(ntdll, "NtDeleteKey") : nullptr;
-        return reinterpret_cast<NtDeleteKeyFunction>(reinterpret_cast<void*>(proc));
-    }();
+    static const NtDeleteKeyFunction entry = LoadedModuleFunction<NtDeleteKeyFunction>(L"ntdll.dll", "NtDeleteKey");
     return entry;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "util/module_function.h"
+
 // Not the user's locale: under a Turkish one I and i are different letters even with case
 // ignored (so -MSI would not be "msi"), and linguistic comparisons take different names for equal
 // (a soft hyphen is ignored, "ae" may equal a ligature).
@@ -17,22 +19,15 @@ using UpcaseFunction = WCHAR(NTAPI*)(WCHAR);
 // program importing it would not start there.
 CompareOrdinalFunction SystemCompareOrdinal()
 {
-    static const CompareOrdinalFunction entry = [] {
-        HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-        FARPROC proc = kernel ? GetProcAddress(kernel, "CompareStringOrdinal") : nullptr;
-        return reinterpret_cast<CompareOrdinalFunction>(reinterpret_cast<void*>(proc));
-    }();
+    static const CompareOrdinalFunction entry =
+        LoadedModuleFunction<CompareOrdinalFunction>(L"kernel32.dll", "CompareStringOrdinal");
     return entry;
 }
 
 // The upper-casing table the file system itself uses, present on every version.
 UpcaseFunction SystemUpcase()
 {
-    static const UpcaseFunction entry = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        FARPROC proc = ntdll ? GetProcAddress(ntdll, "RtlUpcaseUnicodeChar") : nullptr;
-        return reinterpret_cast<UpcaseFunction>(reinterpret_cast<void*>(proc));
-    }();
+    static const UpcaseFunction entry = LoadedModuleFunction<UpcaseFunction>(L"ntdll.dll", "RtlUpcaseUnicodeChar");
     return entry;
 }
 

@@ -72,6 +72,10 @@ protected:
     void Prepare(const std::wstring& name, WindowsVersion version, Settings settings = Settings::Registry,
                  const std::function<void()>& machine = nullptr)
     {
+        // A case that prepares several machines ends the previous scopes first: ended after the
+        // new ones began, they would take away what the new ones found in place.
+        shellKeys_.reset();
+        version_.reset();
         version_ = std::make_unique<harness::WindowsVersionScope>(L"Uninstall.exe", version);
         shellKeys_ = std::make_unique<harness::WindowsShellKeysScope>();
         CreateDirectoryW(L"C:\\korvid-tests", nullptr);
