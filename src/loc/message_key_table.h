@@ -10,5 +10,5 @@ struct MessageKeyRow {
     const char* key;
 };
 
-const size_t kMessageKeyTableSize = 111;
+const size_t kMessageKeyTableSize = 113;
 extern const MessageKeyRow kMessageKeyTable[kMessageKeyTableSize];
