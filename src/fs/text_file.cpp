@@ -1,5 +1,6 @@
 #include "fs/text_file.h"
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -176,6 +177,14 @@ void SplitLines(std::wstring text, StringList& lines)
 }
 
 }  // namespace
+
+std::wstring DecodeText(const std::string& bytes)
+{
+    FileBytes fileBytes;
+    fileBytes.Resize(bytes.size());
+    if (!bytes.empty()) std::memcpy(fileBytes.Data(), bytes.data(), bytes.size());
+    return Decode(fileBytes);
+}
 
 bool ReadTextLines(const std::wstring& path, StringList& lines)
 {

@@ -10,5 +10,6 @@ struct MessageKeyRow {
     const char* key;
 };
 
-const size_t kMessageKeyTableSize = 112;
+const size_t kMessageKeyTableSize = 114;
+
 extern const MessageKeyRow kMessageKeyTable[kMessageKeyTableSize];

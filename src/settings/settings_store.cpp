@@ -144,6 +144,6 @@ bool SettingsStore::IsPortable()
 
 bool SettingsStore::Save()
 {
-    if (!loaded_ || !saveSettings_) return false;
+    if (!loaded_ || !saveSettings_ || fileReleased_) return false;
     return SaveIniEntries(iniPath_, entries_);
 }

@@ -47,9 +47,12 @@ public:
     bool IsPortable();
     const std::wstring& IniPath() const { return iniPath_; }
 
-    // Writes the file back; true when it was written. Nothing is written without a file or with its
-    // Global\SaveSettings switch off.
+    // Writes the file back; true when it was written. Nothing is written without a file, with its
+    // Global\SaveSettings switch off, or after ReleaseFile.
     bool Save();
+    // The file is gone (the uninstall deleted it with the installed files): it is never written
+    // again, while its entries still answer for the rest of the run.
+    void ReleaseFile() { fileReleased_ = true; }
 
 private:
     enum class Route { File, Registry, Skipped };
@@ -64,6 +67,7 @@ private:
     bool appDataSetting_ = true;
     bool integrationAllowed_ = true;
     bool saveSettings_ = true;
+    bool fileReleased_ = false;
 };
 
 // The process-wide store, created on first use and saved when the process exits.

@@ -1,29 +1,32 @@
 #include "uninstall/install_list.h"
 
-#include <algorithm>
-
 #include "fs/path.h"
-#include "util/encoding.h"
+#include "fs/text_file.h"
 #include "util/text_buffer.h"
 
 std::vector<std::wstring> ParseInstallList(const std::string& bytes)
 {
+    const std::wstring text = DecodeText(bytes);
     std::vector<std::wstring> entries;
     size_t begin = 0;
-    std::wstring entry;
-    while (begin < bytes.size()) {
-        size_t end = bytes.find('\n', begin);
-        if (end == std::string::npos) end = bytes.size();
+    while (begin < text.size()) {
+        size_t end = text.find(L'\n', begin);
+        if (end == std::wstring::npos) end = text.size();
         // A line is one entry whatever its length: a piece of a long line could name another path.
-        // So could the part before a zero byte, which ends the text for every later call.
-        bool holdsZero = std::find(bytes.begin() + begin, bytes.begin() + end, '\0') != bytes.begin() + end;
-        if (!holdsZero && AnsiToWide(bytes.substr(begin, end - begin), entry)) {
+        // So could the part before a zero, which ends the text for every later call.
+        std::wstring entry = text.substr(begin, end - begin);
+        if (entry.find(L'\0') == std::wstring::npos) {
             TrimLineEnd(entry);
             if (!entry.empty()) entries.push_back(entry);
         }
         begin = end + 1;
     }
     return entries;
+}
+
+bool ListHoldsText(const std::string& bytes)
+{
+    return DecodeText(bytes).find_first_not_of(L" \t\r\n") != std::wstring::npos;
 }
 
 bool IsEntryInsideFolder(const std::wstring& entry)

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,13 @@ const UINT kInformationFlags = MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND;
 const wchar_t kListName[] = L"Uninstall.lst";
 
 // A portable settings file deleted as an installed file must not be written again when the store
-// saves at process exit: it would keep the install folder from being removed. The store that read
-// it is kept, never destroyed (destroying it saves it), and a fresh one takes its place.
+// saves at process exit: it would keep the install folder from being removed. The same store serves
+// the rest of the run: a fresh one would look again and could take the user's roaming file, whose
+// settings would then steer the run and which it would rewrite.
 void ForgetDeletedSettingsFile()
 {
     SettingsStore& store = GetSettingsStore();
-    if (!store.IsPortable() || PathExists(store.IniPath())) return;
-    static auto* retired = new std::unique_ptr<SettingsStore>();
-    *retired = ReplaceSettingsStore(nullptr);
+    if (store.IsPortable() && !PathExists(store.IniPath())) store.ReleaseFile();
 }
 
 bool ReadWhole(DiskFile& file, std::string& bytes)
@@ -55,6 +53,28 @@ bool ReadWhole(DiskFile& file, std::string& bytes)
     }
     bytes.resize(done);
     return true;
+}
+
+enum class ListState { Read, Missing, Unopened, NoEntry };
+
+ListState ReadInstallList(DiskFile& list, const std::wstring& listPath, std::vector<std::wstring>& entries)
+{
+    std::string bytes;
+    if (!list.Open(listPath, DiskFile::kOpenShareWrite)) {
+        return PathExists(listPath) ? ListState::Unopened : ListState::Missing;
+    }
+    if (!ReadWhole(list, bytes)) return ListState::Unopened;
+    entries = ParseInstallList(bytes);
+    // Deleting such a list and the tool would leave every installed file without a way to remove it.
+    if (entries.empty() && ListHoldsText(bytes)) return ListState::NoEntry;
+    return ListState::Read;
+}
+
+// The text names the list; one from a language file may have its placeholder only.
+void ReportList(UINT id, const wchar_t* caption, UINT flags)
+{
+    std::wstring text = FillMessageText(GetMessageText(id), kListName);
+    ShowMessage(nullptr, text.c_str(), caption, flags);
 }
 
 }  // namespace
@@ -82,22 +102,37 @@ void RunUninstall()
     // its entries and the folder they are resolved against always belong together.
     const std::wstring listPath = installFolder + kListName;
     DiskFile list;
-    std::string listBytes;
-    if (!list.Open(listPath, DiskFile::kOpenShareWrite) || !ReadWhole(list, listBytes)) {
-        // The text may come from a language file: only its placeholder is filled.
-        std::wstring text = FillMessageText(GetMessageText(IDS_CANNOTOPENLIST), kListName);
-        ShowMessage(nullptr, text.c_str(), caption, kErrorFlags);
+    std::vector<std::wstring> entries;
+    const ListState listState = ReadInstallList(list, listPath, entries);
+    if (listState == ListState::Unopened || listState == ListState::NoEntry) {
+        // Nothing is removed, and the list and the tool stay for a run that can read it. An
+        // unattended run cannot answer a box: it is told by the exit code.
+        GetRunState().exitCode = kExitListUnreadable;
+        if (!silent) {
+            ReportList(listState == ListState::NoEntry ? IDS_LISTUNREADABLE : IDS_CANNOTOPENLIST, caption,
+                       kErrorFlags);
+        }
         return;
     }
     // Looked up while the language module is still loaded.
     const wchar_t* restartText = GetMessageText(IDS_REBOOTREQUIRED);
+    const std::wstring listMissingText = FillMessageText(GetMessageText(IDS_LISTMISSING), kListName);
 
     RemoveRegistrations();
     // Before any installed file goes: the module is one of them.
     FreeLanguageModule();
-    const bool restartNeeded = RemoveInstalledFiles(ParseInstallList(listBytes), installFolder, toolPath);
-    list.Close();
-    DeleteFileEntry(listPath);
+    bool restartNeeded = false;
+    if (listState == ListState::Read) {
+        restartNeeded = RemoveInstalledFiles(entries, installFolder, toolPath);
+        list.Close();
+        // A read-only list goes like any other listed file.
+        if (!DeleteFileEntry(listPath) && ClearAttributes(listPath)) DeleteFileEntry(listPath);
+    } else {
+        // A run interrupted after deleting the list, or another run still at work: the files are
+        // not known any more, but the registrations, the tool and an empty folder can still go.
+        GetRunState().exitCode = kExitListUnreadable;
+        if (!silent) ShowMessage(nullptr, listMissingText.c_str(), caption, kInformationFlags);
+    }
     ForgetDeletedSettingsFile();
     RemoveBrowserDataFolder();
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "fs/entry_moves.h"
+#include "fs/second_attempt.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ bool ExactScriptPath(const std::wstring& path, std::string& bytes)
 
 bool ScriptPath(const std::wstring& path, std::string& bytes)
 {
-    if (ExactScriptPath(path, bytes)) return true;
+    // The interpreter drops a space or a dot that ends a component, as path parsing does: written
+    // plainly, "C:\Program Files\Korvid " would name the neighbour "C:\Program Files\Korvid".
+    if (!PlainFormNamesAnother(path) && ExactScriptPath(path, bytes)) return true;
     std::wstring shortPath;
-    return ShortPathOf(path, shortPath) && ExactScriptPath(shortPath, bytes);
+    return ShortPathOf(path, shortPath) && !PlainFormNamesAnother(shortPath) && ExactScriptPath(shortPath, bytes);
 }

@@ -10,6 +10,7 @@
 // same in the OEM code page, and every "%" doubled. False otherwise.
 bool ExactScriptPath(const std::wstring& path, std::string& bytes);
 
-// The path as it stands, else its short form, when either is exact; false when neither is (the
-// script then leaves out whatever would name that path).
+// The path as it stands, else its short form, when either is exact and has no component ending in
+// a space or a dot; false when neither is (the script then leaves out whatever would name that
+// path).
 bool ScriptPath(const std::wstring& path, std::string& bytes);

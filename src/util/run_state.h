@@ -6,8 +6,11 @@
 
 // Exit codes, as the installer reads them after a setup run: done, the setup dialog cancelled, the
 // associations and shortcuts not registered for lack of rights (the Win32 code for access denied).
+// An uninstall run ends with 2 (the Win32 code for a file not found) when its list of installed
+// files could not be read.
 const int kExitDone = 0;
 const int kExitCancelled = 1;
+const int kExitListUnreadable = 2;
 const int kExitAccessDenied = 5;
 // Another setup or uninstall was still running after a wait: nothing was done (the code deployment
 // tools know as "another installation is in progress").

@@ -1,6 +1,7 @@
 // The uninstall run of the built Uninstall.exe, from its confirmation to the script that deletes it,
 // with every box found, read and answered here.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ std::wstring OwnString(UINT id)
     return std::wstring(buffer, length > 0 ? length : 0);
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+// The full path exactly as it stands: in plain form "Korvid " would be read as "Korvid".
+std::wstring Raw(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(Raw(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool WaitUntilGone(const std::wstring& path, DWORD timeoutMilliseconds)
 {
@@ -127,7 +131,7 @@ struct Installation {
         root = harness::FreshFolder(L"uninstall-" + testName);
         folder = root + L"\\" + folderName;
         temp = root + L"\\" + tempName;
-        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW(Raw(folder).c_str(), nullptr);
         CreateDirectoryW(temp.c_str(), nullptr);
         tool = harness::InstallTool(folder);
         EXPECT_FALSE(tool.empty()) << "cannot copy " << harness::BuiltToolPath();
@@ -183,7 +187,8 @@ std::wstring ConfirmationText()
     return OwnString(IDS_SETTINGSWARN) + L"\r\n\r\n" + OwnString(IDS_CONTINUEUNINSTALL);
 }
 
-void RunSilentlyToTheEnd(const Installation& install, bool withInterpreter, DWORD* processId = nullptr)
+void RunSilentlyToTheEnd(const Installation& install, bool withInterpreter, DWORD* processId = nullptr,
+                         DWORD expectedExitCode = 0)
 {
     RunningProgram program(install.tool, L"-s", install.Environment(withInterpreter));
     ASSERT_TRUE(program.Started());
@@ -193,8 +198,25 @@ void RunSilentlyToTheEnd(const Installation& install, bool withInterpreter, DWOR
         exited = program.WaitForExit(50);
     }
     ASSERT_TRUE(exited);
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(expectedExitCode, program.ExitCode());
     if (processId) *processId = program.ProcessId();
+}
+
+// An interactive run: the question answered Yes, then the box of the message about the list (its
+// placeholder filled with the list's name) answered OK.
+void ConfirmAndAnswerListBox(const Installation& install, UINT message, DWORD expectedExitCode)
+{
+    RunningProgram program(install.tool, L"", install.Environment());
+    ASSERT_TRUE(program.Started());
+    harness::WindowInfo question = WaitForBox(program.ProcessId(), ConfirmationText());
+    ASSERT_TRUE(harness::PressButton(question.window, IDYES));
+    std::wstring text = OwnString(message);
+    text.replace(text.find(L"%s"), 2, L"Uninstall.lst");
+    harness::WindowInfo box = WaitForBox(program.ProcessId(), text);
+    EXPECT_EQ(OwnString(IDS_UNINSTALLKBX), box.caption);
+    ASSERT_TRUE(harness::PressButton(box.window, IDOK));
+    ASSERT_TRUE(program.WaitForExit(10000));
+    EXPECT_EQ(expectedExitCode, program.ExitCode());
 }
 
 }  // namespace
@@ -222,28 +244,95 @@ TEST(Uninstall, DeclinedConfirmationChangesNothing)
     EXPECT_TRUE(ScriptsIn(install.temp).empty());
 }
 
-TEST(Uninstall, MissingListIsReportedEvenWhenSilentAndNothingIsRemoved)
+TEST(Uninstall, MissingListLeavesTheFilesButFinishesTheRest)
 {
-    Installation install(L"nolist");
-    install.Make({L"a.txt"}, "a.txt\r\n");
-    DeleteFileW(install.Path(L"Uninstall.lst").c_str());
-    Markers markers;
+    // As after an interrupted run, or while another run is at work: the registrations, the tool and
+    // its language file still go; an unattended run is told by its exit code, never by a box.
+    for (bool silent : {true, false}) {
+        Installation install(silent ? L"nolist-silent" : L"nolist-interactive");
+        install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\n");
+        DeleteFileW(install.Path(L"Uninstall.lst").c_str());
+        Markers markers;
 
-    RunningProgram program(install.tool, L"-s", install.Environment());
-    ASSERT_TRUE(program.Started());
-    std::wstring text = OwnString(IDS_CANNOTOPENLIST);
-    text.replace(text.find(L"%s"), 2, L"Uninstall.lst");
-    harness::WindowInfo box = WaitForBox(program.ProcessId(), text);
-    EXPECT_EQ(OwnString(IDS_UNINSTALLKBX), box.caption);
-    EXPECT_FALSE(program.WaitForExit(300));
-    ASSERT_TRUE(harness::PressButton(box.window, IDOK));
-    ASSERT_TRUE(program.WaitForExit(10000));
-    EXPECT_EQ(0u, program.ExitCode());
+        if (silent) {
+            RunSilentlyToTheEnd(install, true, nullptr, 2);
+        } else {
+            ConfirmAndAnswerListBox(install, IDS_LISTMISSING, 2);
+        }
+        ExpectMarkers(false);
+        EXPECT_TRUE(WaitUntilGone(install.tool, 30000)) << silent;
+        EXPECT_TRUE(WaitUntilGone(install.Path(L"uninstall.lng"), 10000)) << silent;
+        EXPECT_TRUE(Exists(install.Path(L"a.txt"))) << silent;
+    }
+}
 
-    EXPECT_TRUE(Exists(install.Path(L"a.txt")));
-    EXPECT_TRUE(Exists(install.tool));
-    ExpectMarkers(true);
-    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+TEST(Uninstall, ListThatCannotBeReadKeepsEverything)
+{
+    // Read as text, a UTF-16 list without its mark holds a zero in every line: not one entry.
+    const std::wstring listed = L"a.txt\r\n";
+    std::string unmarked = harness::Utf16LeWithMark(listed).substr(2);
+    struct Case {
+        const wchar_t* test;
+        bool silent;
+        bool held;  // open elsewhere without sharing
+        UINT message;
+    } cases[] = {
+        {L"unreadable-silent", true, false, 0},
+        {L"unreadable-interactive", false, false, IDS_LISTUNREADABLE},
+        {L"held-silent", true, true, 0},
+        {L"held-interactive", false, true, IDS_CANNOTOPENLIST},
+    };
+    for (const Case& c : cases) {
+        Installation install(c.test);
+        install.Make({L"a.txt"}, c.held ? std::string("a.txt\r\n") : unmarked);
+        const std::string listBytes = harness::ReadFileBytes(install.Path(L"Uninstall.lst"));
+        UniqueFileHandle held;
+        if (c.held) {
+            held.reset(CreateFileW(install.Path(L"Uninstall.lst").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+            ASSERT_TRUE(held.valid());
+        }
+        Markers markers;
+
+        if (c.silent) {
+            RunSilentlyToTheEnd(install, true, nullptr, 2);
+        } else {
+            ConfirmAndAnswerListBox(install, c.message, 2);
+        }
+        held.reset();
+        EXPECT_TRUE(Exists(install.Path(L"a.txt"))) << c.test;
+        EXPECT_TRUE(Exists(install.tool)) << c.test;
+        EXPECT_EQ(listBytes, harness::ReadFileBytes(install.Path(L"Uninstall.lst"))) << c.test;
+        ExpectMarkers(true);
+        EXPECT_TRUE(ScriptsIn(install.temp).empty()) << c.test;
+    }
+}
+
+TEST(Uninstall, ListsInEveryTextFormGoWithTheirFiles)
+{
+    // A list marked read-only goes like any other listed file; with it, the folder.
+    const std::wstring listed = L"Korvid.exe\r\nsub\\caf\u00e9.txt\r\nsub\r\nUninstall.exe\r\n";
+    std::string ansi;
+    for (wchar_t c : listed) ansi.push_back(static_cast<char>(c));
+    struct Case {
+        const wchar_t* test;
+        std::string list;
+        bool readOnly;
+    } cases[] = {
+        {L"list-readonly", ansi, true},
+        {L"list-utf16", harness::Utf16LeWithMark(listed), false},
+        {L"list-utf8", "\xEF\xBB\xBFKorvid.exe\r\nsub\\caf\xC3\xA9.txt\r\nsub\r\nUninstall.exe\r\n", false},
+    };
+    for (const Case& c : cases) {
+        Installation install(c.test);
+        install.Make({L"uninstall.lng", L"Korvid.exe", L"sub\\", L"sub\\caf\u00e9.txt"}, c.list);
+        if (c.readOnly) SetFileAttributesW(install.Path(L"Uninstall.lst").c_str(), FILE_ATTRIBUTE_READONLY);
+        RunSilentlyToTheEnd(install, true);
+        EXPECT_FALSE(Exists(install.Path(L"Korvid.exe"))) << c.test;
+        EXPECT_FALSE(Exists(install.Path(L"sub"))) << c.test;
+        EXPECT_FALSE(Exists(install.Path(L"Uninstall.lst"))) << c.test;
+        EXPECT_TRUE(WaitUntilGone(install.folder, 30000)) << c.test;
+    }
 }
 
 TEST(Uninstall, SilentRunRemovesEverythingAndTheScriptDeletesTheTool)
@@ -358,32 +447,42 @@ TEST(Uninstall, ToolThatCannotBeDeletedLeadsToTheWarning)
 TEST(Uninstall, ScriptNamesExactlyItsOwnFolder)
 {
     // Each install folder has a neighbour whose name is what a careless script would make of it:
-    // "%" expanded away, "\u03a9" written as its best fit "O", and "\u00e9" of the ANSI code page
-    // read by the interpreter in the OEM code page as "\u0398".
+    // "%" expanded away, "\u03a9" written as its best fit "O", "\u00e9" of the ANSI code page read
+    // by the interpreter in the OEM code page as "\u0398", and a trailing space dropped (an empty
+    // neighbour would be removed in its place).
     struct Case {
         const wchar_t* test;
         const wchar_t* folder;
         const wchar_t* neighbour;
+        bool emptyNeighbour;
     } cases[] = {
-        {L"percent", L"Korvid 50%", L"Korvid 50"},
-        {L"omega", L"\u03a9mega Korvid", L"Omega Korvid"},
-        {L"eacute", L"Caf\u00e9 Korvid", L"Caf\u0398 Korvid"},
+        {L"percent", L"Korvid 50%", L"Korvid 50", false},
+        {L"omega", L"\u03a9mega Korvid", L"Omega Korvid", false},
+        {L"eacute", L"Caf\u00e9 Korvid", L"Caf\u0398 Korvid", false},
+        {L"space", L"Korvid ", L"Korvid", false},
+        {L"space-empty", L"Korvid ", L"Korvid", true},
     };
     for (const Case& c : cases) {
         Installation install(c.test, c.folder);
         install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\n");
         const std::wstring neighbour = install.root + L"\\" + c.neighbour;
         CreateDirectoryW(neighbour.c_str(), nullptr);
-        ASSERT_FALSE(harness::InstallTool(neighbour).empty());
-        ASSERT_TRUE(harness::WriteFileBytes(neighbour + L"\\uninstall.lng", "data"));
+        if (!c.emptyNeighbour) {
+            ASSERT_FALSE(harness::InstallTool(neighbour).empty());
+            ASSERT_TRUE(harness::WriteFileBytes(neighbour + L"\\uninstall.lng", "data"));
+        }
+        const std::string neighbourTool = harness::ReadFileBytes(neighbour + L"\\Uninstall.exe");
 
         RunSilentlyToTheEnd(install, true);
         EXPECT_TRUE(WaitUntilGone(install.folder, 30000)) << c.test;
         ULONGLONG deadline = GetTickCount64() + 10000;
         while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
         EXPECT_TRUE(ScriptsIn(install.temp).empty()) << c.test;
-        EXPECT_TRUE(Exists(neighbour + L"\\Uninstall.exe")) << c.test;
-        EXPECT_TRUE(Exists(neighbour + L"\\uninstall.lng")) << c.test;
+        EXPECT_TRUE(Exists(neighbour)) << c.test;
+        if (!c.emptyNeighbour) {
+            EXPECT_EQ(neighbourTool, harness::ReadFileBytes(neighbour + L"\\Uninstall.exe")) << c.test;
+            EXPECT_EQ("data", harness::ReadFileBytes(neighbour + L"\\uninstall.lng")) << c.test;
+        }
     }
 }
 
@@ -499,4 +598,50 @@ TEST(Uninstall, ListedPortableSettingsFileIsNotWrittenAgain)
     ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"), "HKCU\\Setup\\Links\\Desktop=\"1\"\r\n"));
     RunSilentlyToTheEnd(install, true);
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
+}
+
+TEST(Uninstall, PortableRunKeepsToItsOwnSettingsFile)
+{
+    // The user's roaming settings file, with lines the settings store would not write back and a
+    // temporary folder of its own: once the portable file is deleted as an installed file, the run
+    // must neither take its settings nor rewrite it.
+    wchar_t appData[MAX_PATH] = {};
+    ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData));
+    const std::wstring roamingFolder = std::wstring(appData) + L"\\Korvid";
+    ASSERT_FALSE(Exists(roamingFolder)) << "the prefix already has a roaming settings folder";
+    struct RoamingFile {
+        explicit RoamingFile(const std::wstring& path) : folder(path) { CreateDirectoryW(folder.c_str(), nullptr); }
+        ~RoamingFile()
+        {
+            DeleteFileW((folder + L"\\Korvid.ini").c_str());
+            RemoveDirectoryW(folder.c_str());
+        }
+        std::wstring folder;
+    } roaming(roamingFolder);
+
+    Installation install(L"portable-roaming");
+    const std::wstring victim = install.root + L"\\victim";
+    const std::wstring victimData = victim + L"\\Korvid.exe.WebView2";
+    ASSERT_TRUE(CreateDirectoryW(victim.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(victimData.c_str(), nullptr));
+    ASSERT_TRUE(harness::WriteFileBytes(victimData + L"\\cache.bin", "cache"));
+    std::string victimPath;
+    for (wchar_t c : victim) victimPath.push_back(static_cast<char>(c));
+    const std::string roamingBytes = "; the user's own settings\r\n[Paths]\r\nHKCU\\Paths\\TempFolder=\"" + victimPath +
+                                     "\"\r\nHKCU\\Setup\\Links\\Desktop=\"1\"\r\nunknown line\r\n";
+    ASSERT_TRUE(harness::WriteFileBytes(roamingFolder + L"\\Korvid.ini", roamingBytes));
+
+    install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\nKorvid.ini\r\n");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"), "HKCU\\Setup\\Links\\Desktop=\"1\"\r\n"));
+    const std::wstring browserData = install.temp + L"\\Korvid.exe.WebView2";
+    CreateDirectoryW(browserData.c_str(), nullptr);
+    RunSilentlyToTheEnd(install, true);
+    EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
+    EXPECT_FALSE(Exists(browserData));
+    ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
+
+    EXPECT_EQ(roamingBytes, harness::ReadFileBytes(roamingFolder + L"\\Korvid.ini"));
+    EXPECT_EQ("cache", harness::ReadFileBytes(victimData + L"\\cache.bin"));
+    EXPECT_TRUE(ScriptsIn(victim).empty());
 }

@@ -43,6 +43,35 @@ TEST(InstallList, AnsiBytesAreConverted)
     EXPECT_EQ(expected, ParseInstallList("caf\xe9.txt\r\n"));
 }
 
+TEST(InstallList, ByteOrderMarksChooseTheEncoding)
+{
+    // Read as ANSI, a UTF-16 list holds a zero in every line, and UTF-8's mark would be part of the
+    // first name.
+    const std::wstring text = L"Korvid.exe\r\nsub\\caf\u00e9.txt\r\n";
+    std::string utf16le = "\xff\xfe";
+    std::string utf16be = "\xfe\xff";
+    for (wchar_t unit : text) {
+        utf16le += {static_cast<char>(unit & 0xff), static_cast<char>(unit >> 8)};
+        utf16be += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xff)};
+    }
+    const std::string lists[] = {"Korvid.exe\r\nsub\\caf\xe9.txt\r\n", "\xef\xbb\xbfKorvid.exe\r\nsub\\caf\xc3\xa9.txt\r\n",
+                                 utf16le, utf16be};
+    const std::vector<std::wstring> expected = {L"Korvid.exe", L"sub\\caf\u00e9.txt"};
+    for (const std::string& list : lists) EXPECT_EQ(expected, ParseInstallList(list)) << list.size();
+}
+
+TEST(InstallList, TextWithoutAnEntryIsTold)
+{
+    // UTF-16 without a mark: every line holds a zero.
+    const std::string unmarked("K\0o\0r\0v\0i\0d\0\r\0\n\0", 16);
+    EXPECT_TRUE(ParseInstallList(unmarked).empty());
+    EXPECT_TRUE(ListHoldsText(unmarked));
+    for (const std::string& blank : {std::string(), std::string(" \r\n\t\n"), std::string("\xff\xfe\r\0\n\0", 6),
+                                     std::string("\xef\xbb\xbf\r\n")}) {
+        EXPECT_FALSE(ListHoldsText(blank)) << blank.size();
+    }
+}
+
 TEST(InstallList, OnlyEntriesInsideTheFolder)
 {
     const wchar_t* inside[] = {L"a.txt", L"sub\\b.txt", L"sub/b.txt", L" lead", L"a..b", L".hidden",

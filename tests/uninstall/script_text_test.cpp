@@ -8,6 +8,32 @@
 #include "uninstall/script_text.h"
 #include "uninstall/self_delete_script.h"
 #include "uninstall_test_files.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+std::wstring Widened(const std::string& ascii)
+{
+    std::wstring text;
+    for (char c : ascii) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Both paths open one and the same file or folder; the long path is taken exactly as it stands.
+bool NameTheSameEntry(const std::wstring& longPath, const std::wstring& otherPath)
+{
+    BY_HANDLE_FILE_INFORMATION info[2] = {};
+    const std::wstring paths[2] = {Raw(longPath), otherPath};
+    for (int i = 0; i < 2; ++i) {
+        UniqueFileHandle handle(CreateFileW(paths[i].c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info[i])) return false;
+    }
+    return info[0].nFileIndexLow == info[1].nFileIndexLow && info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber;
+}
+
+}  // namespace
 
 TEST(ScriptText, PlainPathsStandAsTheyAreWithPercentDoubled)
 {
@@ -45,25 +71,32 @@ TEST(ScriptText, ShortFormStandsInForAPathThatCannotBeWritten)
     ASSERT_TRUE(MakeFolder(folder));
     std::string bytes;
     ASSERT_TRUE(ScriptPath(folder, bytes));
-    std::wstring shortForm;
-    for (char c : bytes) shortForm.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    std::wstring shortForm = Widened(bytes);
     EXPECT_NE(std::wstring::npos, shortForm.find(L'~')) << shortForm;
-    // The short form names the same folder.
-    BY_HANDLE_FILE_INFORMATION viaShort = {};
-    BY_HANDLE_FILE_INFORMATION viaLong = {};
-    for (auto* pair : {&viaShort, &viaLong}) {
-        const std::wstring& path = pair == &viaShort ? shortForm : folder;
-        HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, handle) << path;
-        GetFileInformationByHandle(handle, pair);
-        CloseHandle(handle);
-    }
-    EXPECT_EQ(viaLong.nFileIndexLow, viaShort.nFileIndexLow);
-    EXPECT_EQ(viaLong.nFileIndexHigh, viaShort.nFileIndexHigh);
+    EXPECT_TRUE(NameTheSameEntry(folder, shortForm)) << shortForm;
 
     // Without an entry there is no short form, and nothing is written.
     EXPECT_FALSE(ScriptPath(folder + L"\\\u03a9 missing.txt", bytes));
+}
+
+TEST(ScriptText, ComponentEndingInASpaceOrADotIsWrittenInShortForm)
+{
+    // The interpreter reads "Korvid " and "Korvid." as the neighbour "Korvid".
+    const std::wstring root = harness::FreshFolder(L"unit-trailing");
+    ASSERT_TRUE(MakeFolder(root + L"\\Korvid"));
+    ASSERT_TRUE(MakeFile(root + L"\\Korvid\\Uninstall.exe"));
+    for (const wchar_t* name : {L"Korvid ", L"Korvid."}) {
+        const std::wstring folder = root + L"\\" + name;
+        ASSERT_TRUE(MakeFolder(folder));
+        ASSERT_TRUE(MakeFile(folder + L"\\Uninstall.exe"));
+        for (const std::wstring& path : {folder, folder + L"\\Uninstall.exe"}) {
+            std::string bytes;
+            ASSERT_TRUE(ScriptPath(path, bytes)) << name;
+            const std::wstring written = Widened(bytes);
+            EXPECT_NE(std::wstring::npos, written.find(L'~')) << written;
+            EXPECT_TRUE(NameTheSameEntry(path, written)) << written;
+        }
+    }
 }
 
 TEST(ScriptText, ScriptLines)
