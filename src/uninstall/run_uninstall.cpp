@@ -95,7 +95,10 @@ void RunUninstall()
         std::wstring question = GetMessageText(IDS_SETTINGSWARN);
         question += L"\r\n\r\n";
         question += GetMessageText(IDS_CONTINUEUNINSTALL);
-        if (ShowMessage(nullptr, question.c_str(), caption, kQuestionFlags) != IDYES) return;
+        if (ShowMessage(nullptr, question.c_str(), caption, kQuestionFlags) != IDYES) {
+            GetRunState().exitCode = kExitDeclined;
+            return;
+        }
     }
 
     // The list is taken from the install folder even when it could not be made current, so that
@@ -137,6 +140,7 @@ void RunUninstall()
     RemoveBrowserDataFolder();
 
     if (restartNeeded) {
+        if (GetRunState().exitCode == kExitDone) GetRunState().exitCode = kExitRestartNeeded;
         if (!silent) ShowMessage(nullptr, restartText, caption, kInformationFlags);
         // A silent run too: the restart that removes the waiting files must not leave their empty
         // folder behind. Only a folder of the product's own name is ever scheduled, never one the

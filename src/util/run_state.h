@@ -12,9 +12,12 @@ const int kExitDone = 0;
 const int kExitCancelled = 1;
 const int kExitListUnreadable = 2;
 const int kExitAccessDenied = 5;
-// Another setup or uninstall was still running after a wait: nothing was done (the code deployment
-// tools know as "another installation is in progress").
+// The codes deployment tools know from installers: the user answered No, another setup or
+// uninstall was still running after a wait (nothing was done), done with files left for the
+// restart.
+const int kExitDeclined = 1602;
 const int kExitAnotherRun = 1618;
+const int kExitRestartNeeded = 3010;
 
 struct RunState {
     bool setupMode = false;

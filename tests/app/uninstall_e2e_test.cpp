@@ -236,7 +236,7 @@ TEST(Uninstall, DeclinedConfirmationChangesNothing)
     EXPECT_FALSE(program.WaitForExit(300)) << "the question must wait for the user";
     ASSERT_TRUE(harness::PressButton(box.window, IDNO));
     ASSERT_TRUE(program.WaitForExit(10000));
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(1602u, program.ExitCode()) << "an administrator's script learns that the user said No";
 
     for (const wchar_t* entry : {L"a.txt", L"sub\\b.txt", L"Uninstall.lst", L"Uninstall.exe"})
         EXPECT_TRUE(Exists(install.Path(entry))) << entry;
@@ -535,6 +535,7 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     EXPECT_TRUE(Exists(install.tool));
     ASSERT_TRUE(harness::PressButton(restart.window, IDOK));
     ASSERT_TRUE(program.WaitForExit(20000));
+    EXPECT_EQ(3010u, program.ExitCode()) << "done, with files left for the restart";
     EXPECT_TRUE(IsPendingDeletion(install.folder));
 
     // The script deletes the tool; the folder stays until the restart.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -132,11 +133,11 @@ protected:
         EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
     }
 
-    static void ExpectFinished(const harness::UninstallRun& run)
+    static void ExpectFinished(const harness::UninstallRun& run, DWORD exitCode = 0)
     {
         EXPECT_TRUE(run.started);
         EXPECT_TRUE(run.finished) << Narrow(harness::DescribeBoxes(run.boxes));
-        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(exitCode, run.exitCode);
     }
 
     std::unique_ptr<harness::WindowsVersionScope> version_;
@@ -445,6 +446,35 @@ TEST_F(RoundTrip, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
     }
 }
 
+// Two uninstalls started together: one does the work, the other waits for it and then finds only
+// its own file left to remove (exit code 2: no list any more). The machine is then as one complete
+// run leaves it.
+TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
+{
+    Prepare(L"two-at-once", WindowsVersion::Windows10);
+    Setup(kEveryOption);
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH + 1, temp));
+    {
+        harness::RunningProgram one(tool_, L"-s", {}, folder_);
+        harness::RunningProgram other(tool_, L"-s", {}, folder_);
+        ASSERT_TRUE(one.Started() && other.Started());
+        ASSERT_TRUE(one.WaitForExit(120000));
+        ASSERT_TRUE(other.WaitForExit(120000));
+        std::vector<DWORD> codes = {one.ExitCode(), other.ExitCode()};
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ((std::vector<DWORD>{0, 2}), codes);
+    }
+    // The scripts of both runs delete the tool, the folder and themselves once the tool has ended.
+    for (int i = 0; i < 600; ++i) {
+        WIN32_FIND_DATAW found;
+        UniqueFindHandle scripts(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*").c_str(), &found));
+        if (!scripts && GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+        Sleep(100);
+    }
+    ExpectNoResidue("two uninstalls at once");
+}
+
 TEST_F(RoundTrip, UninstallAnsweredNoChangesNothingThenYesLeavesNothing)
 {
     Prepare(L"no-then-yes", WindowsVersion::Windows10);
@@ -511,7 +541,7 @@ TEST_F(RoundTrip, SilentUninstallWithFileHeldOpenLeavesNothingAfterTheRestart)
         UniqueModule holder(LoadLibraryW((folder_ + L"\\kbxext.dll").c_str()));
         ASSERT_TRUE(static_cast<bool>(holder));
         const harness::UninstallRun run = harness::UninstallSilently();
-        ExpectFinished(run);
+        ExpectFinished(run, 3010);
         EXPECT_TRUE(run.boxes.empty()) << Narrow(harness::DescribeBoxes(run.boxes));
     }
     ASSERT_TRUE(harness::SimulateRestart());
