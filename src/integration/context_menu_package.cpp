@@ -9,6 +9,7 @@
 #include "fs/path.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
+#include "util/run_state.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -29,6 +30,9 @@ void RunContextMenuPackageInstaller(bool install, bool extAll)
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);
     info.fMask = install ? 0 : SEE_MASK_NOCLOSEPROCESS;
+    // The shell's own error box for an installer that cannot start would wait for nobody in a
+    // silent run.
+    if (GetRunState().IsSilent()) info.fMask |= SEE_MASK_FLAG_NO_UI;
     info.lpFile = installer.c_str();
     info.lpParameters = !install ? L"-Uninstall" : (extAll ? L"-install -extall" : L"-install");
     info.nShow = SW_SHOWNORMAL;

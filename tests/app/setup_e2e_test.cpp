@@ -540,3 +540,27 @@ TEST_F(SetupRun, ASecondRunWaitsForTheFirstAndRefusesWhileItGoesOn)
 }
 
 }  // namespace
+
+namespace {
+
+// A package installer that cannot be started is told about by the shell in a box of its own; in a
+// silent setup that box would wait for nobody, so the setup ends by itself without any window.
+TEST_F(SetupRun, SilentSetupWithAnInstallerThatCannotStartShowsNothing)
+{
+    Version().Windows11();
+    const std::wstring tool = InstallFreshTool(L"setup-silent-bad-installer");
+    const std::wstring folder = FolderOfTool(tool);
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\KbxExtInstaller.exe", "not a program"));
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\KbxExtPackage.msix", "package"));
+    auto program = Start(tool, L"-setup", {{L"sfxcmd", std::wstring(L"-s")}});
+    bool exited = false;
+    for (int i = 0; i < 600 && !exited; ++i) {
+        ASSERT_TRUE(harness::VisibleTopLevelWindows(program->ProcessId()).empty()) << "a silent setup showed a box";
+        exited = program->WaitForExit(50);
+    }
+    ASSERT_TRUE(exited);
+    EXPECT_EQ(0u, program->ExitCode());
+    EXPECT_EQ(L"<missing>", RegText(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup", L"NewContextMenu"));
+}
+
+}  // namespace

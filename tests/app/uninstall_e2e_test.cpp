@@ -565,7 +565,8 @@ TEST(Uninstall, SilentRunWithFileInUseSchedulesTheFolderTooAndShowsNothing)
     UniqueFileHandle held(CreateFileW(install.Path(L"held.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                                       nullptr));
     ASSERT_TRUE(held.valid());
-    RunSilentlyToTheEnd(install, false);
+    // Done, with a file left for the restart: the code deployment tools read as "restart needed".
+    RunSilentlyToTheEnd(install, false, nullptr, 3010);
     EXPECT_FALSE(Exists(install.Path(L"a.txt")));
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
     EXPECT_TRUE(IsPendingDeletion(install.folder));
