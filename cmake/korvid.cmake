@@ -17,7 +17,10 @@ function(korvid_compile_settings target)
       $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>
       # The program is single-threaded: guarded statics would pull in the threads runtime, whose
       # GetTickCount64 keeps the program from starting on Windows XP x64.
-      $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>
+      # Size is a feature of the tool, and its time goes to the registry and the file system, not
+      # to its own code.
+      $<$<COMPILE_LANGUAGE:CXX>:-Os>)
     # Only Windows system DLLs may appear in the import tables.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
   endif()
