@@ -149,7 +149,7 @@ TEST_F(SetupRun, ClicksInTheDialogsAreSavedAndApplied)
     EXPECT_NE(L"Korvid.ZIP", RegText(HKEY_CLASSES_ROOT, L".zip", L""));
     EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
     EXPECT_EQ(FolderOfTool(tool), RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"InstallLocation"));
-    EXPECT_EQ(0u, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"DisplayName").find(L"Korvid 7.12 "));
+    EXPECT_EQ(L"Korvid 7.12 beta 1 (64-bit)", RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"DisplayName"));
     EXPECT_EQ(FolderOfTool(tool) + L"\\Korvid.exe", RegText(HKEY_LOCAL_MACHINE, kAppPathKey, L""));
 }
 

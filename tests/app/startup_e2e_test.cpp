@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness/process_runner.h"
+#include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
 #include "resource_ids.h"
@@ -52,17 +53,30 @@ const harness::EnvironmentChanges kNoInstaller = {{L"sfxcmd", std::nullopt}};
 TEST(Startup, WaitPausesTwoSecondsPerSwitch)
 {
     std::wstring tool = InstallFreshTool(L"wait");
-    double one = RunWithoutWindows(tool, L"-wait", kNoInstaller);
-    EXPECT_GE(one, 1.95);
-    EXPECT_LT(one, 3.9);
-    double two = RunWithoutWindows(tool, L"-wait /WAITFOR", kNoInstaller);
-    EXPECT_GE(two, 3.95);
+    // How long each switch pauses, and that the installer's line makes none, is held in-process
+    // (switches_test.cpp); here the whole program must outlast its pauses and end with 0.
+    EXPECT_GE(RunWithoutWindows(tool, L"-wait", kNoInstaller), 1.95);
+    EXPECT_GE(RunWithoutWindows(tool, L"-wait /WAITFOR", kNoInstaller), 3.95);
 }
 
-TEST(Startup, MsiExitsAtOnce)
+// A run with a switch other than "setup" is no uninstall: a listed file and the product's settings
+// stay, even with the installer asking for a silent run.
+TEST(Startup, MsiDoesNothing)
 {
     std::wstring tool = InstallFreshTool(L"msi");
-    EXPECT_LT(RunWithoutWindows(tool, L"-msi", kNoInstaller), 1.9);
+    std::wstring folder = tool.substr(0, tool.find_last_of(L'\\'));
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\listed.txt", "data"));
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", "listed.txt\r\n"));
+    const std::wstring settingsKey = L"Software\\Korvid\\Setup";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey.c_str(), L"Marker", REG_SZ, L"1", 4));
+
+    RunWithoutWindows(tool, L"-msi", {{L"sfxcmd", std::wstring(L"-s")}});
+
+    EXPECT_EQ("data", harness::ReadFileBytes(folder + L"\\listed.txt"));
+    EXPECT_EQ("listed.txt\r\n", harness::ReadFileBytes(folder + L"\\Uninstall.lst"));
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, settingsKey.c_str(), L"Marker", RRF_RT_REG_SZ, nullptr,
+                                          nullptr, nullptr));
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Korvid");
 }
 
 TEST(Startup, WarningShowsOneInformationBox)
@@ -93,13 +107,15 @@ TEST(Startup, WarningShowsOneInformationBox)
 TEST(Startup, InstallerLineCannotStartJobsOrEffects)
 {
     std::wstring tool = InstallFreshTool(L"sfxcmd");
+    // A setup dialog or the warning box would show; that "wait" makes no pause is held in-process
+    // (switches_test.cpp).
     const harness::EnvironmentChanges installer = {
         {L"sfxcmd", std::wstring(L"\"C:\\Temp\\korvid.exe\" -setup -warning -wait -init1")}};
-    EXPECT_LT(RunWithoutWindows(tool, L"-msi", installer), 1.9);
+    RunWithoutWindows(tool, L"-msi", installer);
 
     std::wstring tooLong = L"-warning ";
     tooLong.resize(1500, L'w');
-    EXPECT_LT(RunWithoutWindows(tool, L"-msi", {{L"sfxcmd", tooLong}}), 1.9);
+    RunWithoutWindows(tool, L"-msi", {{L"sfxcmd", tooLong}});
 }
 
 TEST(Startup, HostileCommandLinesEndNormally)

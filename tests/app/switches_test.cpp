@@ -192,6 +192,35 @@ TEST_F(Switches, HostileInputNeverBreaksTheReader)
     EXPECT_TRUE(GetRunState().uninstallMode);
 }
 
+// Each "wait" of the real command line pauses two seconds as it is read; the installer's line can
+// make no pause, however it is spelled.
+TEST_F(Switches, WaitPausesOnlyOnTheRealCommandLine)
+{
+    harness::ImportPatch sleep("Sleep", reinterpret_cast<void*>(&RecordSleep));
+    ASSERT_TRUE(sleep.Applied());
+    struct Case {
+        const wchar_t* installerLine;
+        const wchar_t* line;
+        DWORD slept;
+    } cases[] = {
+        {nullptr, L"Uninstall.exe -wait", 2000},
+        {nullptr, L"Uninstall.exe -wait /WAITFOR", 4000},
+        {nullptr, L"Uninstall.exe -wai -msi", 0},
+        {L"\"C:\\Temp\\korvid.exe\" -setup -wait -init1", L"Uninstall.exe -msi", 0},
+        {L"-WAIT /wait -waitfor", L"Uninstall.exe -msi", 0},
+    };
+    for (const Case& c : cases) {
+        GetRunState() = RunState{};
+        g_sleptMilliseconds = 0;
+        SetEnvironmentVariableW(L"sfxcmd", c.installerLine);
+        ReadInstallerSwitches();
+        ParseSwitches(c.line, false);
+        EXPECT_EQ(c.slept, g_sleptMilliseconds) << (c.installerLine ? c.installerLine : L"") << " | " << c.line;
+        EXPECT_FALSE(GetRunState().setupMode) << c.line;
+        EXPECT_EQ(L"", GetRunState().initPreset) << c.line;
+    }
+}
+
 TEST_F(Switches, KeywordsWithAnIAreRecognisedUnderATurkishLocale)
 {
     harness::ImportPatch turkish("CompareStringW", reinterpret_cast<void*>(&TurkishCompareStringW));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winioctl.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +9,7 @@
 #include "fs/folder_scan.h"
 #include "fs/folder_tree.h"
 #include "fs/temp_name.h"
+#include "harness/folder_link.h"
 #include "scratch.h"
 
 namespace {
@@ -73,74 +73,26 @@ TEST_F(FolderOpsTest, DeleteFolderTreeNameEndingInDot)
     EXPECT_TRUE(RawExists(At(L"data.")));
 }
 
-// A junction made with the mount-point reparse tag, else a directory symbolic link; false when the
-// file system offers neither.
-struct MountPointBuffer {
-    DWORD ReparseTag;
-    WORD ReparseDataLength;
-    WORD Reserved;
-    WORD SubstituteNameOffset;
-    WORD SubstituteNameLength;
-    WORD PrintNameOffset;
-    WORD PrintNameLength;
-    wchar_t PathBuffer[1024];
-};
-
-bool MakeJunction(const std::wstring& link, const std::wstring& target, std::wstring& how)
-{
-    if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
-    {
-        UniqueFileHandle folder(CreateFileW(link.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        if (folder.valid()) {
-            std::wstring substitute = L"\\??\\" + target;
-            MountPointBuffer buffer{};
-            buffer.ReparseTag = IO_REPARSE_TAG_MOUNT_POINT;
-            WORD bytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
-            std::copy(substitute.begin(), substitute.end(), buffer.PathBuffer);
-            std::copy(target.begin(), target.end(), buffer.PathBuffer + substitute.size() + 1);
-            buffer.SubstituteNameLength = bytes;
-            buffer.PrintNameOffset = static_cast<WORD>(bytes + sizeof(wchar_t));
-            buffer.PrintNameLength = static_cast<WORD>(target.size() * sizeof(wchar_t));
-            buffer.ReparseDataLength =
-                static_cast<WORD>(8 + buffer.PrintNameOffset + buffer.PrintNameLength + sizeof(wchar_t));
-            DWORD returned = 0;
-            if (DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, &buffer, buffer.ReparseDataLength + 8, nullptr,
-                                0, &returned, nullptr)) {
-                how = L"mount point";
-                return true;
-            }
-
-        }
-    }
-    RemoveDirectoryW(link.c_str());
-    const DWORD kDirectory = 0x1, kUnprivileged = 0x2;
-    // Some file systems report success without making anything: only a link that is there counts.
-    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), kDirectory | kUnprivileged) && RawExists(link)) {
-        how = L"symbolic link";
-        return true;
-    }
-    return false;
-}
-
 TEST_F(FolderOpsTest, DeleteFolderTreeLeavesReparsePointAlone)
 {
     ASSERT_TRUE(MakeFolderRaw(At(L"target")));
     ASSERT_TRUE(WriteFileRaw(At(L"target\\kept.txt"), "keep"));
-    std::wstring how;
-    if (!MakeJunction(At(L"link"), At(L"target"), how)) GTEST_SKIP() << "no reparse points on this file system";
-    uint32_t attributes = GetAttributes(At(L"link"));
-    ASSERT_TRUE(attributes != kInvalidAttributes && IsReparseAttr(attributes))
-        << "made a " << std::string(how.begin(), how.end()) << " but it has attributes " << attributes;
+    ASSERT_TRUE(harness::MakeFolderLink(At(L"link"), At(L"target")));
+    // The scratch folder's clean-up cannot take a link away; Linux can.
+    struct Unlink {
+        std::wstring link;
+        ~Unlink() { harness::RemoveFolderLink(link); }
+    } unlink{At(L"link")};
+
     DeleteFolderTree(At(L"link"));
-    EXPECT_TRUE(RawExists(At(L"link")));
+
+    EXPECT_TRUE(IsReparseAttr(GetAttributes(At(L"link"))));
     EXPECT_EQ(ReadFileRaw(At(L"target\\kept.txt")), "keep");
 }
 
 // The decision rests on the entry itself: a folder goes with all it holds whatever its
 // attributes, a file stays whatever its attributes, and a name that is not there (such as a
-// pattern, which the shell would expand) deletes nothing. Wine makes no reparse points, so those
-// are covered only where the file system has them (above).
+// pattern, which the shell would expand) deletes nothing. Links are covered above.
 TEST_F(FolderOpsTest, DeleteFolderTreeDecidesOnTheEntryItself)
 {
     const DWORD attributes[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_READONLY,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fs/path.h"
+#include "harness/process_runner.h"
 #include "scratch.h"
 
 namespace {
@@ -50,8 +51,7 @@ protected:
         startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &process)) {
+        if (!harness::StartProcess(program.c_str(), commandLine, TRUE, 0, nullptr, nullptr, startup, process)) {
             return 1000 + GetLastError();
         }
         UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);

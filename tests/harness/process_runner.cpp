@@ -45,7 +45,38 @@ std::vector<wchar_t> BuildEnvironment(const EnvironmentChanges& changes)
     return result;
 }
 
+bool IsPassingRefusal(DWORD error)
+{
+    return error == ERROR_INTERNAL_ERROR || error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
 }  // namespace
+
+bool RetryWhileRefused(const std::function<bool()>& start)
+{
+    const int kAttempts = 100;
+    const DWORD kPauseMilliseconds = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (start()) return true;
+        const DWORD error = GetLastError();
+        if (!IsPassingRefusal(error) || attempt == kAttempts) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(kPauseMilliseconds);
+    }
+}
+
+bool StartProcess(const wchar_t* application, std::wstring commandLine, BOOL inheritHandles, DWORD flags,
+                  void* environment, const wchar_t* workingFolder, STARTUPINFOW& startup, PROCESS_INFORMATION& info)
+{
+    return RetryWhileRefused([&] {
+        // The system may write into the command line; every attempt gets it as it was.
+        std::wstring text = commandLine;
+        return CreateProcessW(application, &text[0], nullptr, nullptr, inheritHandles, flags, environment,
+                              workingFolder, &startup, &info) != FALSE;
+    });
+}
 
 RunningProgram::RunningProgram(const std::wstring& exe, const std::wstring& arguments,
                                const EnvironmentChanges& environment, const std::wstring& workingFolder)
@@ -63,26 +94,29 @@ RunningProgram::RunningProgram(const std::wstring& exe, const std::wstring& argu
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
     startTicks_ = GetTickCount64();
-    if (CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                       block.data(), folder.c_str(), &startup, &info)) {
+    if (StartProcess(exe.c_str(), commandLine, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(), folder.c_str(),
+                     startup, info)) {
         process_.reset(info.hProcess);
         UniqueHandle thread(info.hThread);
         processId_ = info.dwProcessId;
+    } else {
+        startError_ = GetLastError();
     }
 }
 
 RunningProgram::RunningProgram(const CommandLineText& commandLine, const std::wstring& workingFolder)
 {
-    std::wstring text = commandLine.text;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
     startTicks_ = GetTickCount64();
-    if (CreateProcessW(nullptr, &text[0], nullptr, nullptr, FALSE, 0, nullptr,
-                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
+    if (StartProcess(nullptr, commandLine.text, FALSE, 0, nullptr,
+                     workingFolder.empty() ? nullptr : workingFolder.c_str(), startup, info)) {
         process_.reset(info.hProcess);
         UniqueHandle thread(info.hThread);
         processId_ = info.dwProcessId;
+    } else {
+        startError_ = GetLastError();
     }
 }
 

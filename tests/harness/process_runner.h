@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,14 @@
 #include "util/unique_resource.h"
 
 namespace harness {
+
+// Calls start (a start of a program that sets the last error on failure) again for a few seconds
+// while the system refuses a program that was copied or written a moment before (errors 1359, 32
+// and 5 under load); any other failure is final. On failure GetLastError tells the last refusal.
+bool RetryWhileRefused(const std::function<bool()>& start);
+// CreateProcessW through RetryWhileRefused.
+bool StartProcess(const wchar_t* application, std::wstring commandLine, BOOL inheritHandles, DWORD flags,
+                  void* environment, const wchar_t* workingFolder, STARTUPINFOW& startup, PROCESS_INFORMATION& info);
 
 // Each entry sets a variable, or removes it when the value is empty (std::nullopt).
 using EnvironmentChanges = std::vector<std::pair<std::wstring, std::optional<std::wstring>>>;
@@ -36,6 +45,8 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool Started() const { return process_.valid(); }
+    // Why the program did not start (0 when it did).
+    DWORD StartError() const { return startError_; }
     DWORD ProcessId() const { return processId_; }
     // True when the program exited within the time.
     bool WaitForExit(DWORD timeoutMilliseconds);
@@ -46,6 +57,7 @@ public:
 private:
     UniqueHandle process_;
     DWORD processId_ = 0;
+    DWORD startError_ = 0;
     ULONGLONG startTicks_ = 0;
     ULONGLONG endTicks_ = 0;
 };

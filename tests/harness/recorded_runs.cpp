@@ -32,6 +32,7 @@ std::wstring RecorderPath() { return PathFromEnvironment(L"KORVID_RECORDER"); }
 bool InstallRecorder(const std::wstring& path, unsigned lingerMilliseconds) {
     DeleteFileW((path + L".args.txt").c_str());
     DeleteFileW((path + L".linger").c_str());
+    DeleteFileW((path + L".hold").c_str());
     if (!CopyFileW(RecorderPath().c_str(), path.c_str(), FALSE)) return false;
     if (lingerMilliseconds != 0) return WriteFileBytes(path + L".linger", std::to_string(lingerMilliseconds));
     return true;

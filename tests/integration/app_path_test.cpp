@@ -89,9 +89,4 @@ TEST(ThemeIcon, NamesAnExistingFileOrNothing)
     }
 }
 
-TEST(ProductVersion, ReadsVersionReleaseAndPlatform)
-{
-    EXPECT_EQ(ProductVersionText(), L"7.12 beta 1 (64-bit)");
-}
-
 }  // namespace

@@ -129,7 +129,7 @@ bool OpenThroughTheShell(const std::wstring& file)
     info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     info.lpFile = file.c_str();
     info.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExW(&info) != FALSE;
+    return harness::RetryWhileRefused([&info] { return ShellExecuteExW(&info) != FALSE; });
 }
 
 TEST_F(AssociationRoundTripTest, TheShellOpensArchivesWithTheArchiverAndLaterWithThePreviousProgram)

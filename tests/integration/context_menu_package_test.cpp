@@ -1,6 +1,6 @@
 // The context-menu package installer as the probe starts it from its own folder: the argument
-// recorder plays the installer and stays a while, so that waiting or not shows in whether it is
-// still running when the operation has returned.
+// recorder plays the installer and stays a while (or until the test lets it go), so that waiting or
+// not shows in whether it is still running when the operation has returned.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness/recorded_runs.h"
+#include "harness/test_files.h"
 #include "harness/window_probe.h"
 #include "shell_test_support.h"
 #include "util/unique_resource.h"
@@ -72,8 +73,20 @@ protected:
 TEST_F(ContextMenuPackageTest, InstallStartsTheInstallerAndDoesNotWaitForIt)
 {
     ProbeFolder folder(L"package-install");
-    const std::wstring installer = PrepareFolder(folder, 8000);
-    ASSERT_TRUE(folder.Run(L"package install extAll").finished);
+    const std::wstring installer = PrepareFolder(folder, 0);
+    // The installer stays until the test lets it go, which is only once the operation has returned:
+    // an operation that waited for it would never return.
+    const std::wstring hold = installer + L".hold";
+    ASSERT_TRUE(harness::WriteFileBytes(hold, ""));
+    struct LetGo {
+        const std::wstring& file;
+        ~LetGo() { DeleteFileW(file.c_str()); }
+    } letGo{hold};
+
+    const std::unique_ptr<harness::RunningProgram> probe = folder.Start(L"package install extAll");
+    ASSERT_TRUE(probe->Started()) << probe->StartError();
+    ASSERT_TRUE(probe->WaitForExit(60000)) << "the operation waits for the installer";
+    EXPECT_EQ(0u, probe->ExitCode() & 0xFF000000u);
 
     EXPECT_TRUE(InstallerRunning());
     ASSERT_TRUE(harness::WaitForRecordedRuns(installer, 1, 10000));

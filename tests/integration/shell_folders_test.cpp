@@ -1,4 +1,5 @@
-// Shell folder paths as the prefix's shell reports them.
+// Shell folder paths for folders the shell has no path for. Where the shortcuts land in the real
+// folders is held by the shortcut tests.
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,6 @@
 #include "integration/shell_folders.h"
 
 namespace {
-
-TEST(ShellFolders, DesktopIsAnExistingFolder)
-{
-    std::wstring path;
-    ASSERT_TRUE(GetDesktopFolderPath(path));
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path.size();
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    std::wstring same;
-    EXPECT_TRUE(GetShellFolderPath(CSIDL_DESKTOPDIRECTORY, same));
-    EXPECT_EQ(same, path);
-}
-
-TEST(ShellFolders, ProgramsFoldersAreFound)
-{
-    for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY}) {
-        std::wstring path;
-        EXPECT_TRUE(GetShellFolderPath(csidl, path)) << csidl;
-        EXPECT_NE(path, L"unknown_folder") << csidl;
-    }
-}
 
 TEST(ShellFolders, FolderWithoutAPathGivesTheFallbackText)
 {

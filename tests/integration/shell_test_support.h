@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/folder_link.h"
 #include "harness/process_runner.h"
 #include "harness/saved_registry_value.h"
 
@@ -79,11 +80,8 @@ bool SetShortcutHotKey(const std::wstring& file, WORD hotKey);
 bool SetShortcutTarget(const std::wstring& file, const std::wstring& target);
 // A new shortcut to the target with nothing else set, as a user or an earlier version leaves one.
 bool MakeShortcut(const std::wstring& file, const std::wstring& target);
-// A Linux symbolic link to the folder (Wine makes none of its own), which Wine reports as a reparse
-// point; false when it could not be made.
-bool MakeFolderLink(const std::wstring& link, const std::wstring& target);
-// Removes such a link (Wine's own calls cannot), leaving its target alone.
-bool RemoveFolderLink(const std::wstring& link);
+using harness::MakeFolderLink;
+using harness::RemoveFolderLink;
 // The shell's path of the folder, empty when it has none.
 std::wstring ShellFolder(int csidl);
 // The names of the files (not folders) in a folder.

@@ -86,50 +86,45 @@ TEST_F(DialogLocalizationTest, SizeAndCaptionRowsNeverBecomeControlTexts)
     EXPECT_EQ(Height(after.window), Height(before.window));
 }
 
-TEST_F(DialogLocalizationTest, HorizontalScaleWidensDialogAndControlsAndKeepsHeights)
+// Each scale of the SIZE row moves and sizes the dialog and every control in its own direction
+// only; the frame around the client area stays as it was.
+TEST_F(DialogLocalizationTest, ScalesMoveAndSizeTheDialogAndEveryControl)
 {
-    TestDialog plain(L"SETUPDLG", nullptr);
-    Geometry before = Measure(plain.get());
-    UseLanguageLines({L":DIALOG SETUPDLG", L"SIZE 120*100"});
-    TestDialog dialog(L"SETUPDLG", L"SETUPDLG");
-    Geometry after = Measure(dialog.get());
+    struct Case {
+        const wchar_t* dialogName;
+        const wchar_t* sizeLine;
+        int horizontal, vertical;
+    } cases[] = {
+        {L"SETUPDLG", L"SIZE 120*100", 120, 100},
+        {L"SETUPCONTEXTITEMS", L"SIZE 110*125", 110, 125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialogName, c.dialogName + wcslen(c.dialogName)));
+        UseLanguageLines({});
+        TestDialog plain(c.dialogName, nullptr);
+        Geometry before = Measure(plain.get());
+        UseLanguageLines({std::wstring(L":DIALOG ") + c.dialogName, c.sizeLine, L"CAPTION Kontextmen\u00FC"});
+        TestDialog dialog(c.dialogName, c.dialogName);
+        Geometry after = Measure(dialog.get());
 
-    EXPECT_EQ(after.client.right, before.client.right * 120 / 100);
-    EXPECT_EQ(after.client.bottom, before.client.bottom);
-    EXPECT_EQ(Width(after.window) - after.client.right, Width(before.window) - before.client.right);
-    ASSERT_EQ(after.controls.size(), before.controls.size());
-    for (size_t i = 0; i < before.controls.size(); ++i) {
-        const RECT& b = before.controls[i].second;
-        const RECT& a = after.controls[i].second;
-        int id = before.controls[i].first;
-        EXPECT_EQ(a.left, b.left * 120 / 100) << id;
-        EXPECT_EQ(Width(a), Width(b) * 120 / 100) << id;
-        EXPECT_EQ(a.top, b.top) << id;
-        EXPECT_EQ(Height(a), Height(b)) << id;
-    }
-}
-
-TEST_F(DialogLocalizationTest, BothScalesMoveAndSizeEveryControl)
-{
-    TestDialog plain(L"SETUPCONTEXTITEMS", nullptr);
-    Geometry before = Measure(plain.get());
-    UseLanguageLines({L":DIALOG SETUPCONTEXTITEMS", L"SIZE 110*125", L"CAPTION Kontextmen\u00FC"});
-    TestDialog dialog(L"SETUPCONTEXTITEMS", L"SETUPCONTEXTITEMS");
-    Geometry after = Measure(dialog.get());
-
-    EXPECT_EQ(dialog.caption(), L"Kontextmen\u00FC");
-    EXPECT_EQ(after.client.right, before.client.right * 110 / 100);
-    EXPECT_EQ(after.client.bottom, before.client.bottom * 125 / 100);
-    ASSERT_EQ(after.controls.size(), before.controls.size());
-    for (size_t i = 0; i < before.controls.size(); ++i) {
-        const RECT& b = before.controls[i].second;
-        const RECT& a = after.controls[i].second;
-        int id = before.controls[i].first;
-        if (id == IDC_CONTEXTALWAYSARC) continue;  // a one-line edit keeps the height its font needs
-        EXPECT_EQ(a.left, b.left * 110 / 100) << id;
-        EXPECT_EQ(a.top, b.top * 125 / 100) << id;
-        EXPECT_EQ(Width(a), Width(b) * 110 / 100) << id;
-        EXPECT_EQ(Height(a), Height(b) * 125 / 100) << id;
+        EXPECT_EQ(dialog.caption(), L"Kontextmen\u00FC");
+        EXPECT_EQ(after.client.right, before.client.right * c.horizontal / 100);
+        EXPECT_EQ(after.client.bottom, before.client.bottom * c.vertical / 100);
+        EXPECT_EQ(Width(after.window) - after.client.right, Width(before.window) - before.client.right);
+        EXPECT_EQ(Height(after.window) - after.client.bottom, Height(before.window) - before.client.bottom);
+        ASSERT_EQ(after.controls.size(), before.controls.size());
+        for (size_t i = 0; i < before.controls.size(); ++i) {
+            const RECT& b = before.controls[i].second;
+            const RECT& a = after.controls[i].second;
+            int id = before.controls[i].first;
+            EXPECT_EQ(a.left, b.left * c.horizontal / 100) << id;
+            EXPECT_EQ(a.top, b.top * c.vertical / 100) << id;
+            EXPECT_EQ(Width(a), Width(b) * c.horizontal / 100) << id;
+            // A one-line edit keeps the height its font needs.
+            if (id != IDC_CONTEXTALWAYSARC) {
+                EXPECT_EQ(Height(a), Height(b) * c.vertical / 100) << id;
+            }
+        }
     }
 }
 

@@ -51,40 +51,34 @@ TEST(DialogScale, HugePercentagesDoNotOverflow)
 
 const RECT kPrimaryWork{0, 0, 1280, 984};
 
-TEST(DialogScale, ScaledDialogKeepsItsCentreAndFrame)
-{
-    RECT window{100, 50, 406, 255};  // client 300 x 180, frame 6 x 25
-    RECT client{0, 0, 300, 180};
-    RECT scaled = ScaledDialogRect(window, client, DialogScale{120, 100}, kPrimaryWork);
-    EXPECT_EQ(scaled.right - scaled.left, 366);
-    EXPECT_EQ(scaled.bottom - scaled.top, 205);
-    EXPECT_EQ(scaled.left, 70);
-    EXPECT_EQ(scaled.top, 50);
-}
-
-TEST(DialogScale, ScaledDialogStaysInsideTheWorkAreaOfItsMonitor)
+// A scaled dialog keeps its centre and its frame, moved only as far as its monitor's work area
+// demands.
+TEST(DialogScale, ScaledDialogKeepsItsCentreInsideTheWorkAreaOfItsMonitor)
 {
     const RECT client{0, 0, 300, 180};  // frame 6 x 25
     struct Case {
         const char* monitor;
         RECT work;
         RECT window;
-        int scale;
+        DialogScale scale;
         POINT expected;  // top-left corner; the size is the client scaled plus the frame
     } cases[] = {
-        {"primary, near its corner", kPrimaryWork, {10, 5, 316, 210}, 200, {0, 0}},
-        {"primary, near its far corner", kPrimaryWork, {964, 770, 1270, 975}, 200, {1280 - 606, 984 - 385}},
-        {"left of the primary", {-1920, 0, 0, 1040}, {-1900, 20, -1594, 225}, 200, {-1920, 0}},
-        {"left of the primary, at its right edge", {-1920, 0, 0, 1040}, {-320, 400, -14, 605}, 200, {-606, 310}},
-        {"above the primary", {0, -1080, 1920, -40}, {800, -300, 1106, -95}, 200, {650, -40 - 385}},
-        {"left of the primary, dialog larger than it", {-800, 0, 0, 560}, {-500, 100, -194, 305}, 300, {-800, 0}},
+        {"primary, centred, wider only", kPrimaryWork, {100, 50, 406, 255}, {120, 100}, {70, 50}},
+        {"primary, near its corner", kPrimaryWork, {10, 5, 316, 210}, {200, 200}, {0, 0}},
+        {"primary, near its far corner", kPrimaryWork, {964, 770, 1270, 975}, {200, 200}, {1280 - 606, 984 - 385}},
+        {"left of the primary", {-1920, 0, 0, 1040}, {-1900, 20, -1594, 225}, {200, 200}, {-1920, 0}},
+        {"left of the primary, at its right edge", {-1920, 0, 0, 1040}, {-320, 400, -14, 605}, {200, 200},
+         {-606, 310}},
+        {"above the primary", {0, -1080, 1920, -40}, {800, -300, 1106, -95}, {200, 200}, {650, -40 - 385}},
+        {"left of the primary, dialog larger than it", {-800, 0, 0, 560}, {-500, 100, -194, 305}, {300, 300},
+         {-800, 0}},
     };
     for (const Case& c : cases) {
-        RECT scaled = ScaledDialogRect(c.window, client, DialogScale{c.scale, c.scale}, c.work);
+        RECT scaled = ScaledDialogRect(c.window, client, c.scale, c.work);
         EXPECT_EQ(scaled.left, c.expected.x) << c.monitor;
         EXPECT_EQ(scaled.top, c.expected.y) << c.monitor;
-        EXPECT_EQ(scaled.right - scaled.left, 300 * c.scale / 100 + 6) << c.monitor;
-        EXPECT_EQ(scaled.bottom - scaled.top, 180 * c.scale / 100 + 25) << c.monitor;
+        EXPECT_EQ(scaled.right - scaled.left, 300 * c.scale.horizontal / 100 + 6) << c.monitor;
+        EXPECT_EQ(scaled.bottom - scaled.top, 180 * c.scale.vertical / 100 + 25) << c.monitor;
     }
 }
 

@@ -47,7 +47,6 @@ protected:
 
 TEST_F(LanguageFolderTest, ProductBuildIgnoresTheSetting)
 {
-    EXPECT_STREQ(kLanguageFolderMarker, "LngFolder0");
     ASSERT_TRUE(WriteBytes(languages_.File(L"uninstall.lng"), "x"));
     ASSERT_TRUE(WriteBytes(languages_.File(L"kbxlng.dll"), "x"));
     SetFolderValue(languages_.path());

@@ -21,7 +21,9 @@ const uint32_t kUnknownId = 4999;
 // into a scratch folder; everything, including the process-wide state, is put back afterwards.
 class LanguageModuleTest : public testing::Test {
 protected:
-    void TearDown() override
+    void TearDown() override { Reset(); }
+
+    static void Reset()
     {
         FreeLanguageModule();
         DeleteFileW(ModulePath().c_str());
@@ -111,34 +113,31 @@ TEST_F(LanguageModuleTest, IconFallsBackToTheProgram)
     EXPECT_EQ(LoadProgramIcon(), LoadIconW(GetModuleHandleW(nullptr), L"KBXICON"));
 }
 
-TEST_F(LanguageModuleTest, RtlMarkerTurnsRightToLeftOnWhateverTheFileSays)
+// The module's marker turns right to left on whatever the file says; without it the file's
+// direction line decides.
+TEST_F(LanguageModuleTest, DirectionComesFromTheModulesMarkerElseTheFile)
 {
-    UseModule(L"rtl");
-    LoadAll(L":DIRECTION LTR\r\nIDS_A a\r\n");
-    EXPECT_TRUE(GetLanguageTable().IsRightToLeft());
-    DWORD layout = 0;
-    ASSERT_TRUE(GetProcessDefaultLayout(&layout));
-    EXPECT_EQ(layout, static_cast<DWORD>(LAYOUT_RTL));
-}
-
-TEST_F(LanguageModuleTest, DirectionLineTurnsRightToLeftOnWithoutMarker)
-{
-    UseModule(L"plain");
-    LoadAll(L":DIRECTION RTL\r\n");
-    EXPECT_TRUE(GetLanguageTable().IsRightToLeft());
-    DWORD layout = 0;
-    ASSERT_TRUE(GetProcessDefaultLayout(&layout));
-    EXPECT_EQ(layout, static_cast<DWORD>(LAYOUT_RTL));
-}
-
-TEST_F(LanguageModuleTest, NeitherFileNorMarkerKeepsLeftToRight)
-{
-    UseModule(L"plain");
-    LoadAll(L":DIRECTION ltr\r\nIDS_A a\r\n");
-    EXPECT_FALSE(GetLanguageTable().IsRightToLeft());
-    DWORD layout = LAYOUT_RTL;
-    ASSERT_TRUE(GetProcessDefaultLayout(&layout));
-    EXPECT_EQ(layout, 0u);
+    struct Case {
+        const wchar_t* module;
+        const wchar_t* languageBody;
+        bool rightToLeft;
+    } cases[] = {
+        {L"rtl", L":DIRECTION LTR\r\nIDS_A a\r\n", true},
+        {L"plain", L":DIRECTION RTL\r\n", true},
+        {L"plain", L":DIRECTION ltr\r\nIDS_A a\r\n", false},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = std::string(c.module, c.module + wcslen(c.module)) + " module, file " +
+                                  std::string(c.languageBody, c.languageBody + wcslen(c.languageBody));
+        SCOPED_TRACE(trace);
+        Reset();
+        UseModule(c.module);
+        LoadAll(c.languageBody);
+        EXPECT_EQ(c.rightToLeft, GetLanguageTable().IsRightToLeft());
+        DWORD layout = 0xFFFF;
+        ASSERT_TRUE(GetProcessDefaultLayout(&layout));
+        EXPECT_EQ(c.rightToLeft ? static_cast<DWORD>(LAYOUT_RTL) : 0u, layout);
+    }
 }
 
 TEST_F(LanguageModuleTest, FreeingTheModuleKeepsCachedTexts)

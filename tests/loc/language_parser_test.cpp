@@ -58,6 +58,8 @@ const ParseCase kParseCases[] = {
     {"SeparatorsAndBlanks", L"IDS_A,x\nIDS_B\t\t y z \nIDS_C  ", {{"s:IDS_A", L"x"}, {"s:IDS_B", L"y z"}, {"s:IDS_C", L""}}},
     {"OnlyOneQuotePairTrimmed", L"IDS_A \"\"x\"\"", {{"s:IDS_A", L"\"x\""}}},
     {"LoneQuote", L"IDS_A \"", {{"s:IDS_A", L""}}},
+    {"OpeningQuoteOnly", L"IDS_A \"Open  \nIDS_B x", {{"s:IDS_A", L"Open"}, {"s:IDS_B", L"x"}}},
+    {"ClosingQuoteOnly", L"IDS_A Close\"", {{"s:IDS_A", L"Close"}}},
     {"NameKeepsOtherCharacters", L"IDS=A:b value", {{"s:IDS=A:b", L"value"}}},
     {"CommentLinesStoreNothing", L" IDS_A x\n;IDS_B x\n1IDS x\n\"IDS x\n/IDS x\n#IDS x\n_IDS x", {}},
     {"CrLfIsTwoLineEnds", L"IDS_A x\r\nIDS_B y\r\rIDS_C z", {{"s:IDS_A", L"x"}, {"s:IDS_B", L"y"}, {"s:IDS_C", L"z"}}},

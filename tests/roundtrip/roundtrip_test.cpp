@@ -217,22 +217,18 @@ TEST_F(RoundTrip, PortableWithoutIntegrationLeavesNothing)
     Prepare(L"portable-off", WindowsVersion::Windows10, Settings::PortableIntegrationOff);
     Setup(kEveryOption);
     EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip")) << "integration is off";
-    if (EntryExists()) {
-        std::printf("[   NOTE   ] setup wrote the entry although integration is off\n");
-        ExpectFinished(harness::UninstallSilently());
-    } else {
-        // With the registry out of bounds there is no entry to start from; the user starts the
-        // tool in its folder.
-        ExpectFinished([this] {
-            harness::RunningProgram run(tool_, L"-s", {}, folder_);
-            harness::UninstallRun result;
-            result.started = run.Started();
-            result.finished = run.WaitForExit(60000);
-            result.exitCode = run.ExitCode();
-            for (int i = 0; i < 300 && GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
-            return result;
-        }());
-    }
+    EXPECT_FALSE(EntryExists()) << "integration is off, yet setup wrote the entry";
+    // With the registry out of bounds there is no entry to start from; the user starts the tool in
+    // its folder.
+    ExpectFinished([this] {
+        harness::RunningProgram run(tool_, L"-s", {}, folder_);
+        harness::UninstallRun result;
+        result.started = run.Started();
+        result.finished = run.WaitForExit(60000);
+        result.exitCode = run.ExitCode();
+        for (int i = 0; i < 300 && GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+        return result;
+    }());
     ExpectNoResidue("the uninstall");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fs/file_ops.h"
+#include "harness/process_runner.h"
 #include "registry_test_support.h"
 #include "settings/registry_access.h"
 #include "util/unique_resource.h"
@@ -209,8 +210,7 @@ TEST_F(PortableSettings, TheStoreSavesAtProcessExit)
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    ASSERT_TRUE(harness::StartProcess(nullptr, commandLine, FALSE, 0, nullptr, nullptr, startup, process));
     UniqueHandle processHandle(process.hProcess);
     UniqueHandle threadHandle(process.hThread);
     WaitForSingleObject(processHandle.get(), 60000);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/folder_link.h"
 #include "harness/tool_install.h"
 #include "uninstall/install_list.h"
 #include "uninstall/installed_files.h"
@@ -116,13 +117,51 @@ TEST(InstalledFiles, ToolAndListAreLeftForLater)
     }
 }
 
-TEST(InstalledFiles, FileInUseIsParkedUnderTheNextFreeNumber)
+// A file that cannot be deleted is parked beside itself under the first free number; with every
+// number taken, the last one is named, so that the rename fails and an earlier parked file stays.
+TEST(InstalledFiles, ParkingNameIsTheFirstFreeNumber)
 {
     InstallFolder install(L"parking");
-    ASSERT_TRUE(MakeFile(install.Path(L"A.dll")));
-    for (int n = 0; n < 5; ++n) ASSERT_TRUE(MakeFile(install.Path(L"A.dll." + std::to_wstring(n) + L".tmp")));
-    EXPECT_EQ(install.Path(L"A.dll.5.tmp"), ParkingName(install.Path(L"A.dll")));
-    EXPECT_EQ(install.Path(L"B.dll.0.tmp"), ParkingName(install.Path(L"B.dll")));
+    struct Case {
+        const wchar_t* name;
+        int taken;  // names 0 to taken-1 exist
+        const wchar_t* expected;
+    } cases[] = {
+        {L"A.dll", 0, L"A.dll.0.tmp"},
+        {L"B.dll", 5, L"B.dll.5.tmp"},
+        {L"C.dll", 1000, L"C.dll.999.tmp"},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < c.taken; ++n)
+            ASSERT_TRUE(MakeFile(install.Path(c.name + (L"." + std::to_wstring(n)) + L".tmp")));
+        EXPECT_EQ(install.Path(c.expected), ParkingName(install.Path(c.name))) << c.name;
+    }
+}
+
+// A listed folder that is a link leads out of the install folder: nothing is deleted through it,
+// whether the list names the link or what lies below it.
+TEST(InstalledFiles, NothingIsDeletedThroughALinkedFolder)
+{
+    InstallFolder install(L"linked");
+    const std::wstring elsewhere = install.root + L"\\elsewhere";
+    ASSERT_TRUE(MakeFolder(elsewhere));
+    ASSERT_TRUE(MakeFolder(elsewhere + L"\\inner"));
+    ASSERT_TRUE(MakeFile(elsewhere + L"\\a.txt"));
+    ASSERT_TRUE(MakeFile(elsewhere + L"\\inner\\b.txt"));
+    ASSERT_TRUE(MakeFolder(install.Path(L"sub")));
+    ASSERT_TRUE(harness::MakeFolderLink(install.Path(L"sub\\data"), elsewhere));
+    struct Unlink {
+        std::wstring link;
+        ~Unlink() { harness::RemoveFolderLink(link); }
+    } unlink{install.Path(L"sub\\data")};
+    ASSERT_TRUE(MakeFile(install.Path(L"sub\\own.txt")));
+
+    EXPECT_FALSE(install.Remove({L"sub\\data\\inner\\b.txt", L"sub\\data\\inner", L"sub\\data\\a.txt",
+                                 L"SUB\\DATA\\A.TXT", L"sub\\data", L"sub\\own.txt", L"sub"}));
+
+    EXPECT_TRUE(Exists(elsewhere + L"\\a.txt"));
+    EXPECT_TRUE(Exists(elsewhere + L"\\inner\\b.txt"));
+    EXPECT_FALSE(Exists(install.Path(L"sub\\own.txt")));
 }
 
 TEST(InstalledFiles, PlantedLinesNeverReachOutside)

@@ -4,17 +4,6 @@
 
 #include <string>
 
-TEST(FormatText, StringConversionsTakeWideStrings)
-{
-    std::wstring out;
-    FormatText(out, L"Delete %s now", L"C:\\Program Files\\Korvid\\Uninstall.exe");
-    EXPECT_EQ(L"Delete C:\\Program Files\\Korvid\\Uninstall.exe now", out);
-    FormatText(out, L"[%-6s|%3s]", L"ab", L"x");
-    EXPECT_EQ(L"[ab    |  x]", out);
-    FormatText(out, L"%d of %s", 3, L"four");
-    EXPECT_EQ(L"3 of four", out);
-}
-
 TEST(FormatText, EveryStringConversionTakesAWideString)
 {
     struct Case {
@@ -24,6 +13,7 @@ TEST(FormatText, EveryStringConversionTakesAWideString)
         {L"%%%s", L"%Korvid"},       {L"%%%%%s", L"%%Korvid"}, {L"%.2s", L"Ko"},
         {L"[%6.3s]", L"[   Kor]"},   {L"[%-8s]", L"[Korvid  ]"}, {L"[%-7.1s]", L"[K      ]"},
         {L"%s%%", L"Korvid%"},       {L"%ls", L"Korvid"},       {L"100%% %s", L"100% Korvid"},
+        {L"Delete %s now", L"Delete Korvid now"},
     };
     for (const Case& c : cases) {
         std::wstring out;
@@ -32,7 +22,7 @@ TEST(FormatText, EveryStringConversionTakesAWideString)
     }
 }
 
-TEST(FormatText, StarsTakeWidthAndPrecisionBeforeTheWideString)
+TEST(FormatText, NumbersAndStarsBeforeTheWideStringAreTakenFirst)
 {
     struct Case {
         const wchar_t* format;
@@ -43,6 +33,7 @@ TEST(FormatText, StarsTakeWidthAndPrecisionBeforeTheWideString)
         {L"[%-*s]", 7, L"[Korvid ]"},
         {L"[%.*s]", 3, L"[Kor]"},
         {L"[%4.*s]", 2, L"[  Ko]"},
+        {L"%d of %s", 3, L"3 of Korvid"},
     };
     for (const Case& c : cases) {
         std::wstring out;

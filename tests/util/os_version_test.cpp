@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "harness/process_runner.h"
 #include "harness/saved_registry_value.h"
 #include "util/unique_resource.h"
 
@@ -42,8 +43,7 @@ ProbeReport RunProbe()
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!harness::StartProcess(nullptr, commandLine, FALSE, 0, nullptr, nullptr, startup, process)) {
         return report;
     }
     UniqueHandle processHandle(process.hProcess);

@@ -1,7 +1,9 @@
 // A stand-in for programs the tool starts or the shell opens (the archiver, the package installer,
 // a previous owner's program). Each start appends what it was given to "<own path>.args.txt"
 // (UTF-8): the raw command line, each argument after the program name, and the working folder.
-// When "<own path>.linger" holds a number, the program then stays that many milliseconds.
+// When "<own path>.linger" holds a number, the program then stays that many milliseconds. While
+// "<own path>.hold" exists, it stays until that file is removed (ten minutes at the most), so that a
+// test decides when it ends.
 // When KORVID_RECORD_FOLDER names a folder, the record goes there instead ("<folder>\<own file
 // name>.args.txt"), so that a stand-in installed among a product's files leaves nothing beside it.
 
@@ -47,6 +49,11 @@ std::wstring RecordPath(const std::wstring& self) {
     return std::wstring(folder) + L"\\" + (slash == std::wstring::npos ? self : self.substr(slash + 1));
 }
 
+void StayWhileHeld(const std::wstring& self) {
+    const std::wstring hold = self + L".hold";
+    for (int i = 0; i < 12000 && GetFileAttributesW(hold.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -68,5 +75,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
     if (DWORD linger = LingerMilliseconds(self)) Sleep(linger);
+    StayWhileHeld(self);
     return 0;
 }
