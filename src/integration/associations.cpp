@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <vector>
+
 #include "fs/path.h"
 #include "integration/new_file_templates.h"
 #include "loc/message_lookup.h"
@@ -141,19 +143,25 @@ void WriteOpenCommandAndIcon(const wchar_t* className, const std::wstring& comma
 
 // Every previous owner is on disk before the first type is taken: a run ended at any point can
 // then be undone. A settings file is otherwise only written at exit; one save covers the whole run.
-void RecordPreviousOwners(const IntegrationOptions& options)
+// One flag per extension, in table order: whether its owner was recorded here, so that the take-over
+// does not read and record it again.
+std::vector<bool> RecordPreviousOwners(const IntegrationOptions& options)
 {
-    if (!GetSettingsStore().IntegrationAllowed()) return;
-    bool recorded = false;
+    std::vector<bool> recorded;
+    if (!GetSettingsStore().IntegrationAllowed()) return recorded;
+    bool any = false;
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
-        if (!options.associate[row]) continue;
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
-            if (!IsAssociatedWithProduct(extension)) recorded = SavePreviousOwner(extension, true) || recorded;
+            const bool saved =
+                options.associate[row] && !IsAssociatedWithProduct(extension) && SavePreviousOwner(extension, true);
+            recorded.push_back(saved);
+            any = any || saved;
         }
     }
     if (!SameText(CurrentClass(kVolumeExtension), kVolumeClass))
-        recorded = SavePreviousOwner(kVolumeExtension, false) || recorded;
-    if (recorded && GetSettingsStore().IsPortable()) GetSettingsStore().Save();
+        any = SavePreviousOwner(kVolumeExtension, false) || any;
+    if (any && GetSettingsStore().IsPortable()) GetSettingsStore().Save();
+    return recorded;
 }
 
 }  // namespace
@@ -165,7 +173,10 @@ bool IsAssociatedWithProduct(const std::wstring& extension)
     return SameText(className, kArchiveClass) || SameText(className, kZipClass);
 }
 
-void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip)
+namespace {
+
+// ownerRecorded: this run has just recorded the extension's previous owner.
+void Associate(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip, bool ownerRecorded)
 {
     // With the classes root out of bounds every read there gives nothing: a record saved now would
     // overwrite the real previous owner with "no key".
@@ -173,7 +184,7 @@ void AssociateExtension(const std::wstring& extension, bool associate, bool shel
     const bool templateWanted = NewFileTemplateWanted(shellExt, isKbx, isZip);
     const bool hasTemplate = isKbx || isZip;
     if (associate) {
-        if (!IsAssociatedWithProduct(extension) && !SavePreviousOwner(extension, true)) return;
+        if (!ownerRecorded && !IsAssociatedWithProduct(extension) && !SavePreviousOwner(extension, true)) return;
         WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass);
         if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, isKbx);
     }
@@ -191,13 +202,24 @@ void AssociateExtension(const std::wstring& extension, bool associate, bool shel
     }
 }
 
+}  // namespace
+
+void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip)
+{
+    Associate(extension, associate, shellExt, isKbx, isZip, false);
+}
+
 void ApplyAssociations(const IntegrationOptions& options)
 {
-    RecordPreviousOwners(options);
+    const std::vector<bool> recorded = RecordPreviousOwners(options);
+    size_t next = 0;
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
-        for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
-            AssociateExtension(extension, options.associate[row], options.shellExt, row == kKbxTypeIndex,
-                               row == kZipTypeIndex);
+        for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
+            const bool ownerRecorded = next < recorded.size() && recorded[next];
+            ++next;
+            Associate(extension, options.associate[row], options.shellExt, row == kKbxTypeIndex, row == kZipTypeIndex,
+                      ownerRecorded);
+        }
     }
 }
 
