@@ -45,18 +45,19 @@ stop_server() {
   WINEPREFIX=$1 "$WINESERVER" -k >/dev/null 2>&1 || true
 }
 
-# start_display: a private Xvfb; sets DISPLAY and XVFB_PID.
+# start_display: a private Xvfb; sets DISPLAY and XVFB_PID. The server itself picks a free display
+# number and says which, so that several runs side by side never race for one.
 start_display() {
-  local n=90
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local chosen i
+  chosen=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
   XVFB_PID=$!
-  local i
-  for i in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X${n}" ] && break
+  for i in $(seq 1 200); do
+    [ -s "$chosen" ] && break
     sleep 0.05
   done
-  export DISPLAY=":$n"
+  export DISPLAY=":$(head -n 1 "$chosen")"
+  rm -f "$chosen"
 }
 
 stop_display() {

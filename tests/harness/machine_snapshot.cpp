@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -130,44 +131,48 @@ void AddValues(HKEY key, const std::wstring& keyName, Snapshot& snapshot, const 
     }
 }
 
-// The target of a registry link, or empty when the key is an ordinary one.
-std::wstring LinkTarget(HKEY parent, const std::wstring& name)
-{
-    UniqueHkey link;
-    if (RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, link.put()) != ERROR_SUCCESS) return {};
-    wchar_t target[1024] = {};
-    DWORD size = sizeof(target) - sizeof(wchar_t);
-    DWORD type = 0;
-    if (RegQueryValueExW(link.get(), L"SymbolicLinkValue", nullptr, &type, reinterpret_cast<BYTE*>(target), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_LINK)
-        return {};
-    return std::wstring(target, size / sizeof(wchar_t));
-}
-
-// The key and everything below it. Links are recorded with their target and not followed, so a
-// tree reached twice through a link is taken once.
+// The key as opened (a registry link opened as itself, not followed) and everything below it. A link
+// is recorded with its target and nothing below it, so a tree reached twice through a link is taken
+// once. Each key costs one query of its sizes and one call per value and subkey: the snapshot of a
+// whole machine is taken many times in the tests.
 void AddKeyTree(HKEY key, const std::wstring& keyName, Snapshot& snapshot)
 {
+    DWORD subkeys = 0, maxSubkey = 0, values = 0, maxName = 0, maxData = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr, &values, &maxName, &maxData,
+                         nullptr, nullptr) != ERROR_SUCCESS) {
+        snapshot[keyName] = L"key (cannot be read)";
+        return;
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> items;
+    std::vector<wchar_t> name(std::max(maxName, maxSubkey) + 2);
+    std::vector<BYTE> data(maxData + 2);
+    for (DWORD i = 0; i < values; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD dataSize = static_cast<DWORD>(data.size());
+        DWORD type = 0;
+        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS)
+            continue;
+        const std::wstring valueName(name.data(), nameLength);
+        if (type == REG_LINK && _wcsicmp(valueName.c_str(), L"SymbolicLinkValue") == 0) {
+            snapshot[keyName] = L"link to " + std::wstring(reinterpret_cast<const wchar_t*>(data.data()),
+                                                             dataSize / sizeof(wchar_t));
+            return;
+        }
+        items.emplace_back(keyName + L" > " + (valueName.empty() ? L"(default)" : Quoted(valueName.c_str(), valueName.size())),
+                           DescribeValue(type, std::vector<BYTE>(data.begin(), data.begin() + dataSize)));
+    }
     snapshot[keyName] = L"key";
-    AddValues(key, keyName, snapshot);
+    for (auto& item : items) snapshot.emplace(std::move(item.first), std::move(item.second));
     std::vector<std::wstring> children;
-    wchar_t name[512];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 512;
-        LONG result = RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (result != ERROR_SUCCESS) break;
-        children.emplace_back(name, length);
+    for (DWORD i = 0; i < subkeys; ++i) {
+        DWORD length = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExW(key, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        children.emplace_back(name.data(), length);
     }
     for (const std::wstring& child : children) {
         const std::wstring childName = keyName + L"\\" + child;
-        const std::wstring target = LinkTarget(key, child);
-        if (!target.empty()) {
-            snapshot[childName] = L"link to " + target;
-            continue;
-        }
         UniqueHkey childKey;
-        if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, childKey.put()) != ERROR_SUCCESS) {
+        if (RegOpenKeyExW(key, child.c_str(), REG_OPTION_OPEN_LINK, KEY_READ, childKey.put()) != ERROR_SUCCESS) {
             snapshot[childName] = L"key (cannot be read)";
             continue;
         }

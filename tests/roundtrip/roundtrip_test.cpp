@@ -92,7 +92,7 @@ protected:
         tool_ = folder_ + L"\\Uninstall.exe";
         ASSERT_TRUE(foreign_types::InstallForeignTypes(kOwnerProgram));
         if (machine) machine();
-        before_ = harness::TakeSnapshot(harness::DefaultSnapshotScope(folder_));
+        if (!shareBefore_ || before_.empty()) before_ = harness::TakeSnapshot(harness::DefaultSnapshotScope(folder_));
         ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_))
             << "no staged product at " << Narrow(harness::SampleProductSource());
         if (settings != Settings::Registry) {
@@ -147,6 +147,9 @@ protected:
     std::wstring records_;
     std::wstring installer_;  // "sfxname" of the setup runs, when set
     harness::Snapshot before_;
+    // Round trips on the same prepared machine share its first snapshot: each one leaves the
+    // machine as it found it or fails, and the install folder it names is not there yet.
+    bool shareBefore_ = false;
 };
 
 struct VersionCase {
@@ -392,9 +395,14 @@ TEST_F(RoundTrip, WithoutAnyRecordOfThePreviousOwnersNothingOfOtherProgramsIsDel
 // are spread over the length of one whole run measured on this machine, in registry and portable
 // mode; after each, the uninstall (started again where it was itself ended) must leave the machine
 // as it was: every type back with its owner, nothing of ours.
-TEST_F(RoundTrip, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
+class RoundTripEnded : public RoundTrip, public testing::WithParamInterface<Settings> {};
+
+TEST_P(RoundTripEnded, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
 {
-    Prepare(L"ended-measure", WindowsVersion::Windows10);
+    const Settings settings = GetParam();
+    const wchar_t* mode = settings == Settings::Registry ? L"registry" : L"portable";
+    shareBefore_ = true;
+    Prepare(std::wstring(L"ended-measure-") + mode, WindowsVersion::Windows10, settings);
     harness::RunningProgram whole(tool_, std::wstring(L"-setup -init") + kEveryOption, {{L"sfxcmd", L"-s -extall"}},
                                   folder_);
     ASSERT_TRUE(whole.WaitForExit(120000));
@@ -405,42 +413,44 @@ TEST_F(RoundTrip, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
     ExpectNoResidue("a whole run");
 
     const int kPoints = 5;
-    for (Settings settings : {Settings::Registry, Settings::PortableIntegrationOn}) {
-        const wchar_t* mode = settings == Settings::Registry ? L"registry" : L"portable";
-        for (int point = 1; point <= kPoints; ++point) {
-            const DWORD after = setupLength * point / (kPoints + 1);
-            Prepare(std::wstring(L"setup-ended-") + mode + L"-" + std::to_wstring(point), WindowsVersion::Windows10,
-                    settings);
-            {
-                harness::RunningProgram setup(tool_, std::wstring(L"-setup -init") + kEveryOption,
-                                              {{L"sfxcmd", L"-s -extall"}}, folder_);
-                setup.WaitForExit(after);
-            }
-            ExpectFinished(harness::UninstallWithTool(tool_));
-            const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
-            std::printf("[  ENDED   ] %ls setup after %lu ms: %zu differences\n", mode, after, left.size());
-            EXPECT_TRUE(left.empty()) << Narrow(mode) << " setup ended after " << after << " ms: "
-                                      << Narrow(harness::DifferencesText(left));
+    for (int point = 1; point <= kPoints; ++point) {
+        const DWORD after = setupLength * point / (kPoints + 1);
+        Prepare(std::wstring(L"setup-ended-") + mode + L"-" + std::to_wstring(point), WindowsVersion::Windows10,
+                settings);
+        {
+            harness::RunningProgram setup(tool_, std::wstring(L"-setup -init") + kEveryOption,
+                                          {{L"sfxcmd", L"-s -extall"}}, folder_);
+            setup.WaitForExit(after);
         }
-        for (int point = 1; point <= kPoints; ++point) {
-            const DWORD after = uninstallLength * point / (kPoints + 1);
-            Prepare(std::wstring(L"uninstall-ended-") + mode + L"-" + std::to_wstring(point),
-                    WindowsVersion::Windows10, settings);
-            Setup(kEveryOption);
-            harness::UninstallWithTool(tool_, 120000, after);
-            // Whatever the first run got to, the second ends by itself; a list already gone may give
-            // another exit code.
-            if (GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-                EXPECT_TRUE(harness::UninstallWithTool(tool_).finished);
-            }
-            const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
-            std::printf("[  ENDED   ] %ls uninstall after %lu ms, then again: %zu differences\n", mode, after,
-                        left.size());
-            EXPECT_TRUE(left.empty()) << Narrow(mode) << " uninstall ended after " << after << " ms: "
-                                      << Narrow(harness::DifferencesText(left));
+        ExpectFinished(harness::UninstallWithTool(tool_));
+        const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
+        std::printf("[  ENDED   ] %ls setup after %lu ms: %zu differences\n", mode, after, left.size());
+        EXPECT_TRUE(left.empty()) << Narrow(mode) << " setup ended after " << after << " ms: "
+                                  << Narrow(harness::DifferencesText(left));
+    }
+    for (int point = 1; point <= kPoints; ++point) {
+        const DWORD after = uninstallLength * point / (kPoints + 1);
+        Prepare(std::wstring(L"uninstall-ended-") + mode + L"-" + std::to_wstring(point),
+                WindowsVersion::Windows10, settings);
+        Setup(kEveryOption);
+        harness::UninstallWithTool(tool_, 120000, after);
+        // Whatever the first run got to, the second ends by itself; a list already gone may give
+        // another exit code.
+        if (GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            EXPECT_TRUE(harness::UninstallWithTool(tool_).finished);
         }
+        const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
+        std::printf("[  ENDED   ] %ls uninstall after %lu ms, then again: %zu differences\n", mode, after,
+                    left.size());
+        EXPECT_TRUE(left.empty()) << Narrow(mode) << " uninstall ended after " << after << " ms: "
+                                  << Narrow(harness::DifferencesText(left));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ended, RoundTripEnded, testing::Values(Settings::Registry, Settings::PortableIntegrationOn),
+                         [](const testing::TestParamInfo<Settings>& param) {
+                             return std::string(param.param == Settings::Registry ? "registry" : "portable");
+                         });
 
 // Two uninstalls started together: one does the work, the other waits for it and then finds only
 // its own file left to remove (exit code 2: no list any more). The machine is then as one complete
