@@ -38,6 +38,17 @@ function(korvid_product_settings target)
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
 endfunction()
 
+# korvid_speed_units(<file>...): files of the calling folder compiled for speed (-O2) instead of
+# size: the settings file's load, save and lookups and the language file's load, whose time is
+# spent in their own code (at -Os they ran a third to a half slower).
+function(korvid_speed_units)
+  if(NOT MSVC)
+    foreach(file ${ARGN})
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${file} PROPERTIES COMPILE_OPTIONS -O2)
+    endforeach()
+  endif()
+endfunction()
+
 # Links a program with a wide entry point (wWinMain or wmain).
 function(korvid_wide_entry target)
   if(MINGW)
