@@ -26,6 +26,29 @@ function(korvid_compile_settings target)
   endif()
 endfunction()
 
+# The program's own code (the libraries under src and Uninstall.exe) reports failures by results and
+# never throws. Without exception and unwind tables the linker can drop every function nobody
+# calls: the default PE linker script keeps each .pdata entry and, through it, its function. Tests
+# and benchmarks link the same libraries and keep exceptions for their own code.
+function(korvid_product_settings target)
+  if(NOT MSVC)
+    target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables>)
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
+endfunction()
+
+# korvid_speed_units(<file>...): files of the calling folder compiled for speed (-O2) instead of
+# size: the settings file's load, save and lookups and the language file's load, whose time is
+# spent in their own code (at -Os they ran a third to a half slower).
+function(korvid_speed_units)
+  if(NOT MSVC)
+    foreach(file ${ARGN})
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${file} PROPERTIES COMPILE_OPTIONS -O2)
+    endforeach()
+  endif()
+endfunction()
+
 # Links a program with a wide entry point (wWinMain or wmain).
 function(korvid_wide_entry target)
   if(MINGW)
@@ -42,6 +65,7 @@ function(korvid_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   korvid_compile_settings(${name})
+  korvid_product_settings(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} korvid_resource_ids ${KORVID_SYSTEM_LIBS})
 endfunction()

@@ -14,14 +14,15 @@ const DWORD kLockedReadLimit = 32768;
 // Largest single transfer handed to ReadFile or WriteFile.
 const size_t kTransferLimit = 0x40000000;
 
-// used receives the form of the name that gave the handle.
+// used, when given, receives the form of the name that gave the handle. Opening an absolute
+// path that works at the first attempt allocates nothing (the language file is read so).
 HANDLE CreateFileWithSecondAttempt(const std::wstring& name, DWORD access, DWORD share, DWORD disposition,
-                                   DWORD flags, PlainAttempt plain, std::wstring& used)
+                                   DWORD flags, PlainAttempt plain, std::wstring* used)
 {
     return CallWithSecondAttempt(
         name,
         [&](const std::wstring& p) {
-            used = p;
+            if (used != nullptr) *used = p;
             return CreateFileW(p.c_str(), access, share, nullptr, disposition, flags, nullptr);
         },
         [](HANDLE h) { return h == INVALID_HANDLE_VALUE; }, plain);
@@ -49,14 +50,12 @@ bool DiskFile::Open(const std::wstring& name, uint32_t mode)
     if (mode & kOpenAddWrite) access |= GENERIC_WRITE;
     DWORD share = (mode & kOpenNoShareRead) ? 0 : FILE_SHARE_READ;
     if (mode & kOpenShareWrite) share |= FILE_SHARE_WRITE;
-    std::wstring used;
     HANDLE handle = CreateFileWithSecondAttempt(name, access, share, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                                                PlainAttempt::UnlessNamesAnother, used);
+                                                PlainAttempt::UnlessNamesAnother, nullptr);
     created_ = false;
     kind_ = Kind::Ordinary;
     if (handle == INVALID_HANDLE_VALUE) return false;
     handle_.reset(handle);
-    name_ = name;
     cutShort_ = false;
     return true;
 }
@@ -68,10 +67,9 @@ bool DiskFile::Create(const std::wstring& name, uint32_t mode)
     DWORD share = (mode & kCreateShareRead) ? FILE_SHARE_READ : 0;
     PlainAttempt plain = (mode & kCreatePlainName) ? PlainAttempt::Always : PlainAttempt::UnlessNamesAnother;
     std::wstring used;
-    HANDLE handle = CreateFileWithSecondAttempt(name, access, share, CREATE_ALWAYS, 0, plain, used);
+    HANDLE handle = CreateFileWithSecondAttempt(name, access, share, CREATE_ALWAYS, 0, plain, &used);
     created_ = true;
     kind_ = Kind::Ordinary;
-    name_ = name;
     if (handle == INVALID_HANDLE_VALUE) return false;
     createdPath_ = used;
     handle_.reset(handle);

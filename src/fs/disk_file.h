@@ -57,8 +57,6 @@ public:
     // Reads come from the process's standard input from now on.
     void UseStandardInput();
 
-    const std::wstring& Name() const { return name_; }
-
 private:
     enum class Kind { Ordinary = 0, StandardInput = 1 };
 
@@ -67,6 +65,5 @@ private:
     bool created_ = false;
     bool cutShort_ = false;
     uint64_t position_ = 0;  // bytes read so far from standard input
-    std::wstring name_;
     std::wstring createdPath_;  // the form of the name that the last successful Create used
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fs/file_ops.h"
+#include "util/number_text.h"
 #include "util/time_stamp.h"
 
 namespace {
@@ -21,9 +22,9 @@ uint32_t StartNumber()
 bool MakeUniqueTempName(std::wstring& base, const std::wstring& extension)
 {
     uint32_t start = StartNumber();
-    std::wstring prefix = base + std::to_wstring(GetCurrentProcessId()) + L".";
+    std::wstring prefix = base + NumberText(GetCurrentProcessId()) + L".";
     for (uint32_t i = 0; i < 1000; ++i) {
-        std::wstring candidate = prefix + std::to_wstring(start + i) + extension;
+        std::wstring candidate = prefix + NumberText(start + i) + extension;
         if (!PathExists(candidate)) {
             base = candidate;
             return true;

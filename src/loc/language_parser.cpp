@@ -1,7 +1,7 @@
 #include "loc/language_parser.h"
 
-#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "util/encoding.h"
 #include "util/text_buffer.h"
@@ -50,15 +50,16 @@ public:
     {
         std::strcpy(prefix_, "s:");
         prefixLength_ = 2;
-        result_.entries.clear();
-        result_.entries.reserve(static_cast<size_t>(end_ - text_) / 32 + 16);
+        result_.entries.Clear();
+        outOfMemory_ = !result_.entries.Reserve(static_cast<size_t>(end_ - text_) / 32 + 16);
     }
 
-    void Run()
+    // False when memory ran out.
+    bool Run()
     {
         const wchar_t* p = text_;
         bool lineStart = false;  // the marker's own line is never an entry
-        while (p < end_) {
+        while (p < end_ && !outOfMemory_) {
             if (lineStart) p = LineHead(p);
             p = ValueText(p);
             wchar_t lineEnd = At(p);  // read before storing, which may overwrite it
@@ -68,6 +69,8 @@ public:
             lineStart = true;
         }
         result_.textsSize = poolSize_;
+        if (outOfMemory_) result_.entries.Clear();
+        return !outOfMemory_;
     }
 
 private:
@@ -131,8 +134,15 @@ private:
             }
             char converted[kKeyBufferCapacity];
             WideToAnsi(argument, converted, kKeyBufferCapacity);
-            std::snprintf(prefix_, kKeyBufferCapacity, n == 1 ? "$%s:" : "@%s:", converted);
-            prefixLength_ = std::strlen(prefix_);
+            // "$NAME:" for a dialog, "@NAME:" for a menu, cut to the buffer like any key part.
+            size_t prefixLength = 0;
+            prefix_[prefixLength++] = n == 1 ? '$' : '@';
+            for (const char* c = converted; *c != 0 && prefixLength < kKeyBufferCapacity - 1; ++c) {
+                prefix_[prefixLength++] = *c;
+            }
+            if (prefixLength < kKeyBufferCapacity - 1) prefix_[prefixLength++] = ':';
+            prefix_[prefixLength] = 0;
+            prefixLength_ = prefixLength;
         }
         return position;
     }
@@ -229,11 +239,11 @@ private:
         pool_[stop] = 0;
         poolSize_ = stop + 1;
 
-        result_.entries.emplace_back();
-        LanguageEntry& entry = result_.entries.back();
+        LanguageEntry entry;
         std::memcpy(entry.key, key_, sizeof(entry.key));
         entry.textOffset = static_cast<uint32_t>(start);
         entry.textLength = static_cast<uint32_t>(stop - start);
+        if (!result_.entries.Append(entry)) outOfMemory_ = true;
     }
 
     const wchar_t* end_;
@@ -246,22 +256,53 @@ private:
     char key_[kLanguageKeyStorage] = {};
     bool hasKey_ = false;
     size_t valueStart_ = 0;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace
 
-void ParseLanguageText(std::unique_ptr<wchar_t[]> text, size_t length, ParsedLanguage& result)
+bool LanguageEntryList::Reserve(size_t capacity)
+{
+    if (capacity <= capacity_) return true;
+    std::unique_ptr<LanguageEntry[]> grown(new (std::nothrow) LanguageEntry[capacity]);
+    if (!grown) return false;
+    if (size_ != 0) std::memcpy(grown.get(), items_.get(), size_ * sizeof(LanguageEntry));
+    items_ = std::move(grown);
+    capacity_ = capacity;
+    return true;
+}
+
+bool LanguageEntryList::Append(const LanguageEntry& entry)
+{
+    if (size_ == capacity_ && !Reserve(capacity_ < 8 ? 16 : capacity_ * 2)) return false;
+    items_[size_++] = entry;
+    return true;
+}
+
+void LanguageEntryList::Clear()
+{
+    items_.reset();
+    size_ = 0;
+    capacity_ = 0;
+}
+
+bool ParseLanguageText(std::unique_ptr<wchar_t[]> text, size_t length, ParsedLanguage& result)
 {
     if (length > kLanguageTextLimit) length = kLanguageTextLimit;
     text[length] = 0;  // room for the last text's terminator
-    Parser(text.get(), length, result).Run();
+    bool parsed = Parser(text.get(), length, result).Run();
     result.texts = std::move(text);
+    return parsed;
 }
 
-void ParseLanguageText(const wchar_t* text, size_t length, ParsedLanguage& result)
+bool ParseLanguageText(const wchar_t* text, size_t length, ParsedLanguage& result)
 {
     if (length > kLanguageTextLimit) length = kLanguageTextLimit;
-    std::unique_ptr<wchar_t[]> copy(new wchar_t[length + 1]);
+    std::unique_ptr<wchar_t[]> copy(new (std::nothrow) wchar_t[length + 1]);
+    if (!copy) {
+        result.entries.Clear();
+        return false;
+    }
     std::memcpy(copy.get(), text, length * sizeof(wchar_t));
-    ParseLanguageText(std::move(copy), length, result);
+    return ParseLanguageText(std::move(copy), length, result);
 }

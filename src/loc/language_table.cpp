@@ -38,21 +38,20 @@ int CompareKeys(const char* a, const char* b, size_t firstWord = 0)
 void LanguageTable::Load(const std::wstring& path)
 {
     // A language file is optional: memory running out while it is read leaves the table as it was
-    // (empty at start-up), and the program speaks English instead of ending.
-    try {
-        std::wstring fullPath = path.find(L'\\') == std::wstring::npos ? ExecutableSiblingPath(path) : path;
-        LanguageText text;
-        if (ReadLanguageFile(fullPath, text) != LanguageFileStatus::Read) return;
-        LoadText(std::move(text.chars), text.length);
-    } catch (const std::bad_alloc&) {
-    }
+    // (empty at start-up), and the program speaks English instead of ending. Every allocation of
+    // the read asks with std::nothrow.
+    const bool bareName = path.find(L'\\') == std::wstring::npos;
+    const std::wstring siblingPath = bareName ? ExecutableSiblingPath(path) : std::wstring();
+    LanguageText text;
+    if (ReadLanguageFile(bareName ? siblingPath : path, text) != LanguageFileStatus::Read) return;
+    LoadText(std::move(text.chars), text.length);
 }
 
 void LanguageTable::LoadText(std::unique_ptr<wchar_t[]> text, size_t length)
 {
     ParsedLanguage parsed;
     parsed.rightToLeft = parsed_.rightToLeft;
-    ParseLanguageText(std::move(text), length, parsed);
+    if (!ParseLanguageText(std::move(text), length, parsed)) return;
 
     // Sorted through a compact copy of each key's first 32 bytes, which decides most comparisons
     // without touching the entries; equal keys keep file order.
@@ -60,21 +59,23 @@ void LanguageTable::LoadText(std::unique_ptr<wchar_t[]> text, size_t length)
         uint64_t head[kSortHeadWords];
         uint32_t position;
     };
-    const std::vector<LanguageEntry>& entries = parsed.entries;
-    std::vector<SortItem> items(entries.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+    const LanguageEntryList& entries = parsed.entries;
+    const size_t count = entries.size();
+    std::unique_ptr<SortItem[]> items(new (std::nothrow) SortItem[count]);
+    std::unique_ptr<uint32_t[]> index(new (std::nothrow) uint32_t[count]);
+    if (!items || !index) return;
+    for (size_t i = 0; i < count; ++i) {
         for (size_t word = 0; word < kSortHeadWords; ++word) items[i].head[word] = KeyWord(entries[i].key, word);
         items[i].position = static_cast<uint32_t>(i);
     }
-    std::sort(items.begin(), items.end(), [&entries](const SortItem& a, const SortItem& b) {
+    std::sort(items.get(), items.get() + count, [&entries](const SortItem& a, const SortItem& b) {
         for (size_t word = 0; word < kSortHeadWords; ++word) {
             if (a.head[word] != b.head[word]) return a.head[word] < b.head[word];
         }
         int order = CompareKeys(entries[a.position].key, entries[b.position].key, kSortHeadWords);
         return order != 0 ? order < 0 : a.position < b.position;
     });
-    std::vector<uint32_t> index(items.size());
-    for (size_t i = 0; i < items.size(); ++i) index[i] = items[i].position;
+    for (size_t i = 0; i < count; ++i) index[i] = items[i].position;
 
     parsed_ = std::move(parsed);
     index_ = std::move(index);
@@ -87,11 +88,12 @@ const LanguageEntry* LanguageTable::Find(const char* key) const
     if (std::strlen(key) >= kLanguageKeyCapacity) return nullptr;  // stored keys are never longer
     char padded[kLanguageKeyStorage] = {};
     std::memcpy(padded, key, std::strlen(key));
-    const std::vector<LanguageEntry>& entries = parsed_.entries;
-    auto found = std::lower_bound(index_.begin(), index_.end(), padded, [&entries](uint32_t a, const char* k) {
+    const LanguageEntryList& entries = parsed_.entries;
+    const uint32_t* end = index_.get() + entries.size();
+    const uint32_t* found = std::lower_bound(static_cast<const uint32_t*>(index_.get()), end, padded, [&entries](uint32_t a, const char* k) {
         return CompareKeys(entries[a].key, k) < 0;
     });
-    if (found == index_.end() || CompareKeys(entries[*found].key, padded) != 0) return nullptr;
+    if (found == end || CompareKeys(entries[*found].key, padded) != 0) return nullptr;
     return &entries[*found];
 }
 

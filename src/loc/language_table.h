@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "loc/language_parser.h"
 
@@ -25,8 +24,8 @@ private:
     const LanguageEntry* Find(const char* key) const;
 
     ParsedLanguage parsed_;
-    // Entry positions sorted by key in byte order; equal keys keep file order.
-    std::vector<uint32_t> index_;
+    // Entry positions sorted by key in byte order (one per entry); equal keys keep file order.
+    std::unique_ptr<uint32_t[]> index_;
 };
 
 // The process-wide table, never destroyed; tests may assign a fresh one.

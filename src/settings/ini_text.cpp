@@ -59,4 +59,4 @@ wchar_t* WriteIniLine(const IniEntry& entry, wchar_t* out)
 
 uint32_t ParseIniNumber(std::wstring_view text) { return static_cast<uint32_t>(ParseInt(std::wstring(text).c_str())); }
 
-std::wstring IniNumberText(uint32_t value) { return std::to_wstring(value); }
+std::wstring IniNumberText(uint32_t value) { return NumberText(value); }

@@ -10,6 +10,7 @@
 #include "fs/path.h"
 #include "fs/walk_ops.h"
 #include "uninstall/install_list.h"
+#include "util/number_text.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -108,7 +109,7 @@ std::wstring ParkingName(const std::wstring& path)
 {
     std::wstring candidate;
     for (int n = 0; n < kParkingNumbers; ++n) {
-        candidate = path + L"." + std::to_wstring(n) + L".tmp";
+        candidate = path + L"." + NumberText(static_cast<uint64_t>(n)) + L".tmp";
         if (!PathExists(candidate)) break;
     }
     return candidate;

@@ -45,7 +45,9 @@ bool FormatTextV(std::wstring& target, const wchar_t* format, va_list args)
     for (;;) {
         va_list copy;
         va_copy(copy, args);
-        result = vswprintf(&target[0], target.size(), prepared.c_str(), copy);
+        // The system's C runtime formats: the C99 printf of MinGW's own library, with its
+        // floating-point conversions, would be a tenth of the program.
+        result = _vsnwprintf(&target[0], target.size(), prepared.c_str(), copy);
         va_end(copy);
         // C99 runtimes report a too-small buffer with a negative result; some return the length
         // the text would have had instead.

@@ -21,6 +21,17 @@ void IntToText(int64_t value, wchar_t* destination)
     destination[out] = 0;
 }
 
+std::wstring NumberText(uint64_t value)
+{
+    wchar_t digits[20];
+    size_t count = 0;
+    do {
+        digits[sizeof(digits) / sizeof(digits[0]) - ++count] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::wstring(digits + sizeof(digits) / sizeof(digits[0]) - count, count);
+}
+
 int64_t ParseInt(const wchar_t* text)
 {
     size_t i = 0;

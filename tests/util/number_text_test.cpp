@@ -28,6 +28,15 @@ TEST(IntToText, FormatsWithinNineteenCharacters)
     }
 }
 
+TEST(NumberText, WritesEveryDigit)
+{
+    struct Case {
+        uint64_t value;
+        const wchar_t* expected;
+    } cases[] = {{0, L"0"}, {7, L"7"}, {4294967295u, L"4294967295"}, {UINT64_MAX, L"18446744073709551615"}};
+    for (const Case& c : cases) EXPECT_EQ(c.expected, NumberText(c.value));
+}
+
 TEST(ParseInt, ReadsSignAndDigitsOnly)
 {
     struct Case {
