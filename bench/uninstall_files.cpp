@@ -4,8 +4,10 @@
 // time from the start of the remover's process to its end, each on a fresh copy of the same tree; the fastest of a
 // few rounds counts.
 //
-// Two sizes: 20,000 files in 500 folders up to 5 deep, and 2,000 files in 50 folders. The list is
-// written folders first, as installers write it.
+// Three sizes: 2,000 files in 50 folders, 20,000 files in 500 folders up to 5 deep, and 100,000
+// files in 2,500 folders, so that the cost per file can be seen to stay as the count grows. The list
+// is written folders first, as installers write it. Per size: the milliseconds, the ratio to the
+// floor, and the microseconds per file of ours and of the floor.
 //
 //   bench_uninstall_files                       measures; prints uninstall_ms, uninstall_nsis_ms, ...
 //   bench_uninstall_files --write-nsis          writes nsis_<files>.nsi beside itself (for makensis)
@@ -45,7 +47,7 @@ Layout MakeLayout(size_t fileCount, size_t folderCount)
     return layout;
 }
 
-size_t FolderCountFor(size_t fileCount) { return fileCount >= 20000 ? 500 : 50; }
+size_t FolderCountFor(size_t fileCount) { return fileCount / 40; }
 
 std::wstring OwnFolder()
 {
@@ -218,13 +220,15 @@ Figures Measure(size_t fileCount, int rounds)
     return figures;
 }
 
-void Print(const char* prefix, const Figures& figures)
+void Print(const char* prefix, const Figures& figures, size_t fileCount)
 {
     std::printf("%s_ms: %.0f\n", prefix, figures.ours);
     if (figures.nsis > 0) std::printf("%s_nsis_ms: %.0f\n", prefix, figures.nsis);
     std::printf("%s_floor_ms: %.0f\n", prefix, figures.floor);
     if (figures.nsis > 0) std::printf("%s_vs_nsis: %.2f\n", prefix, figures.ours / figures.nsis);
     std::printf("%s_vs_floor: %.2f\n", prefix, figures.ours / figures.floor);
+    std::printf("%s_us_per_file: %.1f\n", prefix, figures.ours * 1000.0 / static_cast<double>(fileCount));
+    std::printf("%s_floor_us_per_file: %.1f\n", prefix, figures.floor * 1000.0 / static_cast<double>(fileCount));
 }
 
 }  // namespace
@@ -238,8 +242,11 @@ int wmain(int argc, wchar_t** argv)
     }
     if (argc >= 4 && std::wcscmp(argv[1], L"--floor") == 0) return RunFloor(argv[2], std::wcstoul(argv[3], nullptr, 10));
 
-    Print("uninstall_2k", Measure(2000, 5));
-    Print("uninstall", Measure(20000, 3));
+    Print("uninstall_2k", Measure(2000, 5), 2000);
+    Print("uninstall", Measure(20000, 3), 20000);
+    std::fflush(stdout);
+    // The largest tree takes minutes to build under Wine: two rounds.
+    Print("uninstall_100k", Measure(100000, 2), 100000);
     std::fflush(stdout);
     return 0;
 }

@@ -14,7 +14,9 @@ bool ApplyIntegration(const IntegrationOptions& options)
     if (!RegisterAppPath()) return false;
     RegisterShellExtensions(false, options);
     ApplyAssociations(options);
-    if (!RegisterAssociationClasses(L"", L"")) return false;
+    const bool classesRegistered = RegisterAssociationClasses(L"", L"");
+    NotifyAssociationsChanged(false);
+    if (!classesRegistered) return false;
     ApplyShortcuts(options, ThemeIconPath());
     return true;
 }

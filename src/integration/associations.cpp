@@ -244,9 +244,12 @@ bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstr
         WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
     WriteClassName(kVolumeClass, IDS_KBXRECVOL);
     WriteOpenCommandAndIcon(kVolumeClass, command, volumeIconText);
-
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return true;
+}
+
+void NotifyAssociationsChanged(bool waitForDelivery)
+{
+    SHChangeNotify(SHCNE_ASSOCCHANGED, waitForDelivery ? SHCNF_FLUSH : SHCNF_IDLIST, nullptr, nullptr);
 }
 
 void RestoreRevExtension()

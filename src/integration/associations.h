@@ -17,8 +17,14 @@ void AssociateExtension(const std::wstring& extension, bool associate, bool shel
 void ApplyAssociations(const IntegrationOptions& options);
 
 // The classes "Korvid", "Korvid.ZIP" and "Korvid.REV" with their open command and icons. Empty
-// icon texts mean the archiver's own icons. False only when the first write is refused.
+// icon texts mean the archiver's own icons. False only when the first write is refused. The shell
+// is told by the caller (NotifyAssociationsChanged).
 bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstring& volumeIcon);
+
+// Tells the shell that associations changed. Each notice has the shell read every association
+// again (and may start helper processes), so a run sends one, after its last change to the classes
+// root. waitForDelivery: return only once the shell has it (before the files it names go).
+void NotifyAssociationsChanged(bool waitForDelivery);
 
 // Gives ".rev" back to the owner it had before the first take-over, or removes the key when it had
 // none (the uninstaller's counterpart of the ".rev" line of RegisterAssociationClasses).

@@ -1,7 +1,6 @@
 #include "integration/shell_extension.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <cstddef>
 
@@ -161,6 +160,4 @@ void RegisterShellExtensions(bool uninstall, const IntegrationOptions& options)
     } else if (defaultPrograms) {
         WriteDefaultPrograms();
     }
-
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }

@@ -7,7 +7,8 @@
 #include "integration/integration_options.h"
 
 // Registers both builds when the record's shellExt is set, removes them otherwise; with
-// uninstall, the Default Programs data and the machine's product key go too.
+// uninstall, the Default Programs data and the machine's product key go too. The shell is told by
+// the caller (NotifyAssociationsChanged), once for all its changes.
 void RegisterShellExtensions(bool uninstall, const IntegrationOptions& options);
 
 // One build: its class keys (in the 32-bit view when use32, and only when the DLL is in the

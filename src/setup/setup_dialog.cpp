@@ -5,16 +5,13 @@
 #include <string>
 
 #include "dialog_ids.h"
-#include "integration/apply_integration.h"
-#include "integration/associations.h"
 #include "integration/integration_options.h"
 #include "loc/dialog_resources.h"
 #include "loc/message_box.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "setup/context_items_dialog.h"
-#include "setup/init_preset.h"
-#include "setup/uninstall_entry.h"
+#include "setup/setup_choices.h"
 #include "util/os_version.h"
 #include "util/run_state.h"
 
@@ -45,10 +42,7 @@ bool SetupDialog::OnInit(LPARAM)
 {
     SetDlgItemTextW(Window(), IDC_SETUPINFO, InformationText().c_str());
 
-    IntegrationOptions options;
-    LoadIntegrationOptions(options);
-    ApplyInitPreset(options, GetRunState().initPreset);
-    OptionsToDialog(Window(), options);
+    OptionsToDialog(Window(), PresetChoices());
 
     SetForegroundWindow(Window());
     SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(GetDialogResources().dialogIcon));
@@ -92,20 +86,13 @@ void SetupDialog::Confirm()
 {
     IntegrationOptions options;
     OptionsFromDialog(Window(), options);
-    options.extAll = GetRunState().extAll;
-    SaveIntegrationOptions(options);
-    integrationApplied_ = ApplyIntegration(options);
-    if (!GetRunState().msiMode) WriteUninstallEntry();
-    // An older installation may have taken ".ace"; it goes back to its previous owner.
-    AssociateExtension(L".ace", false, false, false, false);
+    integrationApplied_ = ApplySetupChoices(options);
     if (!integrationApplied_) ReportIntegrationRefused();
     End(1);
 }
 
 void SetupDialog::ReportIntegrationRefused()
 {
-    // The installer must not take the run for a finished setup, nor the user for a working one.
-    GetRunState().exitCode = kExitAccessDenied;
     if (GetRunState().IsSilent()) return;
     ShowMessage(Window(), GetMessageText(IDS_INTEGRATIONREFUSED), GetMessageText(IDS_UNINSTTITLE),
                 MB_OK | MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include "integration/extension_records.h"
 #include "settings/setup_source.h"
 #include "setup/completion_dialog.h"
+#include "setup/setup_choices.h"
 #include "setup/setup_dialog.h"
 #include "util/run_state.h"
 
@@ -13,6 +14,13 @@ void RunSetupFrontEnd()
     // choices and previous owners this run wrote to the registry. A cancelled dialog leaves the
     // file in place; the product is installed either way.
     if (CopySetupSourceFiles()) CarryExtensionRecordsIntoSettingsFile();
+
+    // A silent run asks nothing and shows nothing: it confirms the choices the dialog would have
+    // shown, without making the windows of two dialogs that would only close themselves.
+    if (GetRunState().IsSilent()) {
+        ApplySetupChoices(PresetChoices());
+        return;
+    }
 
     SetupDialog setup;
     const INT_PTR confirmed = setup.Show();

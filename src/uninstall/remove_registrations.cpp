@@ -1,7 +1,6 @@
 #include "uninstall/remove_registrations.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "integration/associations.h"
 #include "integration/integration_options.h"
@@ -16,7 +15,6 @@ void RemoveRegistrations()
     // Reads what was saved about each extension's previous owner under the user's product key, so
     // it comes before that key goes.
     ApplyAssociations(allOff);
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
     RegisterShellExtensions(true, allOff);
     ApplyShortcuts(allOff, std::wstring());
 
@@ -29,4 +27,6 @@ void RemoveRegistrations()
     DeleteKeyTree(HKEY_CURRENT_USER, L"");
     DeleteKey(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
     DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey);
+    // Once, for every registration taken back, and delivered before the files it named go.
+    NotifyAssociationsChanged(true);
 }

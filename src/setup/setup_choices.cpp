@@ -1,0 +1,28 @@
+#include "setup/setup_choices.h"
+
+#include "integration/apply_integration.h"
+#include "integration/associations.h"
+#include "setup/init_preset.h"
+#include "setup/uninstall_entry.h"
+#include "util/run_state.h"
+
+IntegrationOptions PresetChoices()
+{
+    IntegrationOptions options;
+    LoadIntegrationOptions(options);
+    ApplyInitPreset(options, GetRunState().initPreset);
+    return options;
+}
+
+bool ApplySetupChoices(IntegrationOptions options)
+{
+    options.extAll = GetRunState().extAll;
+    SaveIntegrationOptions(options);
+    const bool applied = ApplyIntegration(options);
+    if (!GetRunState().msiMode) WriteUninstallEntry();
+    // An older installation may have taken ".ace"; it goes back to its previous owner.
+    AssociateExtension(L".ace", false, false, false, false);
+    // The installer must not take the run for a finished setup, nor the user for a working one.
+    if (!applied) GetRunState().exitCode = kExitAccessDenied;
+    return applied;
+}
