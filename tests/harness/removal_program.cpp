@@ -190,6 +190,7 @@ UninstallRun UninstallWithTool(const std::wstring& tool, DWORD timeoutMillisecon
     RunningProgram program(tool, L"-s", {}, slash == std::wstring::npos ? std::wstring() : tool.substr(0, slash));
     run.started = program.Started();
     if (!run.started) return run;
+    run.processId = program.ProcessId();
     if (stopAfterMilliseconds != 0) {
         if (!program.WaitForExit(stopAfterMilliseconds)) {
             program.Stop();

@@ -26,6 +26,7 @@ struct UninstallRun {
     bool finished = false;  // the removal program (or the silent run) and the script ended in time
     DWORD exitCode = 0;     // of the removal program, or of the silent run
     std::vector<AnsweredBox> boxes;
+    DWORD processId = 0;    // of the tool, when the run started it itself
 };
 
 // The entry's "UninstallString", or empty when there is no entry.

@@ -58,6 +58,13 @@ bool EntryExists()
 
 std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
+std::wstring TempFolder()
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    return temp;
+}
+
 // A path as a snapshot quotes it inside a value.
 std::wstring Escaped(const std::wstring& text)
 {
@@ -433,13 +440,27 @@ TEST_P(RoundTripEnded, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
         Prepare(std::wstring(L"uninstall-ended-") + mode + L"-" + std::to_wstring(point),
                 WindowsVersion::Windows10, settings);
         Setup(kEveryOption);
-        harness::UninstallWithTool(tool_, 120000, after);
+        const DWORD ended = harness::UninstallWithTool(tool_, 120000, after).processId;
         // Whatever the first run got to, the second ends by itself; a list already gone may give
         // another exit code.
         if (GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES) {
             EXPECT_TRUE(harness::UninstallWithTool(tool_).finished);
         }
-        const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
+        std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
+        // The one thing a run ended from outside can leave: its script, when it ended between
+        // writing the script and starting it (no later run can tell that script from one being
+        // run). Anything else, and any script of the run that went on, is a fault.
+        const std::wstring unstarted = L"+ " + TempFolder() + L"Kbx$Uninstall" + std::to_wstring(ended) + L".";
+        for (auto item = left.begin(); item != left.end();) {
+            if (item->compare(0, unstarted.size(), unstarted) != 0) {
+                ++item;
+                continue;
+            }
+            const std::wstring script = item->substr(2, item->find(L".bat") + 4 - 2);
+            std::printf("[  ENDED   ] %ls uninstall ended before it started its script %ls\n", mode, script.c_str());
+            DeleteFileW(script.c_str());
+            item = left.erase(item);
+        }
         std::printf("[  ENDED   ] %ls uninstall after %lu ms, then again: %zu differences\n", mode, after,
                     left.size());
         EXPECT_TRUE(left.empty()) << Narrow(mode) << " uninstall ended after " << after << " ms: "
