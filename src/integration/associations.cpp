@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "fs/path.h"
@@ -12,6 +14,7 @@
 #include "settings/classes_values.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
+#include "settings/user_key_writer.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -47,6 +50,46 @@ std::wstring CurrentClass(const std::wstring& extension)
     return className;
 }
 
+// The extension's default value, read once with its type and bytes: enough both to tell whether the
+// type is ours and to remember its owner when it is not.
+struct ClassState {
+    ClassesRead read = ClassesRead::Unreadable;
+    RegistryValue value;
+};
+
+ClassState ReadClassState(const std::wstring& extension)
+{
+    ClassState state;
+    state.read = ReadClassesValue(extension, L"", state.value);
+    return state;
+}
+
+// The text a read of the value into a buffer of this many characters gives: its characters whatever
+// its type, up to the first zero; empty when the value does not fit or was not read.
+std::wstring TextAsRead(const ClassState& state, size_t capacity)
+{
+    const std::vector<BYTE>& data = state.value.data;
+    if (state.read != ClassesRead::Read || data.size() > capacity * sizeof(wchar_t)) return std::wstring();
+    std::wstring text(std::min(data.size() / sizeof(wchar_t), capacity - 1), L'\0');
+    if (!text.empty()) memcpy(&text[0], data.data(), text.size() * sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+// The same answer as IsAssociatedWithProduct, from a value already read.
+bool IsProductClass(const ClassState& state)
+{
+    const std::wstring className = TextAsRead(state, kClassNameCapacity);
+    return SameText(className, kArchiveClass) || SameText(className, kZipClass);
+}
+
+// The same answer as comparing CurrentClass with the volume class, from a value already read; that
+// read takes up to 65535 characters.
+bool IsVolumeClass(const ClassState& state)
+{
+    const size_t capacity = std::min<size_t>(state.value.data.size() / sizeof(wchar_t) + 1, 65536);
+    return SameText(TextAsRead(state, capacity), kVolumeClass);
+}
+
 // The kind of the saved "Type": the registry type the previous class name had, or REG_NONE when the
 // key had no default value at all. Records of earlier versions have none and read as REG_SZ.
 const wchar_t kTypeKindValue[] = L"TypeKind";
@@ -59,10 +102,9 @@ struct PreviousOwner {
 
 // False when the previous state cannot be read, or could not be written back exactly (a default
 // value that is not one string); the extension is then left to its owner.
-bool ReadPreviousOwner(const std::wstring& extension, PreviousOwner& owner)
+bool ReadPreviousOwner(const ClassState& state, PreviousOwner& owner)
 {
-    RegistryValue value;
-    switch (ReadClassesValue(extension, L"", value)) {
+    switch (state.read) {
     case ClassesRead::NoKey:
         owner.existed = false;
         return true;
@@ -72,8 +114,8 @@ bool ReadPreviousOwner(const std::wstring& extension, PreviousOwner& owner)
         return true;
     case ClassesRead::Read:
         owner.existed = true;
-        owner.kind = value.type;
-        return RegistryValueText(value, owner.className);
+        owner.kind = state.value.type;
+        return RegistryValueText(state.value, owner.className);
     case ClassesRead::Unreadable:
         break;
     }
@@ -82,20 +124,21 @@ bool ReadPreviousOwner(const std::wstring& extension, PreviousOwner& owner)
 
 // Remembers what the extension was before the archiver takes it; called only while it is not ours,
 // so the first owner is never overwritten by a repeated setup. False when nothing could be
-// remembered: the extension must then not be taken.
-bool SavePreviousOwner(const std::wstring& extension, bool withTemplate)
+// remembered: the extension must then not be taken. state: the extension's default value as read
+// just before.
+bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, bool withTemplate)
 {
     PreviousOwner owner;
-    if (!ReadPreviousOwner(extension, owner)) return false;
+    if (!ReadPreviousOwner(state, owner)) return false;
     std::wstring previousTemplate;
     // Our own entry, left behind when another program took the type back, is not remembered as
     // that program's: the entry remembered before it stays.
     const bool templateRead = withTemplate && ReadNewFileTemplate(extension, previousTemplate);
-    const std::wstring backup = ExtensionSetupKey(extension);
-    WriteDwordUser(backup, L"Exist", owner.existed ? 1 : 0);
-    WriteStringUser(backup, L"Type", owner.className);
-    WriteDwordUser(backup, kTypeKindValue, owner.kind);
-    if (templateRead) WriteStringUser(backup, L"ShellNew", previousTemplate);
+    UserKeyWriter record(ExtensionSetupKey(extension));
+    record.WriteDword(L"Exist", owner.existed ? 1 : 0);
+    record.WriteString(L"Type", owner.className);
+    record.WriteDword(kTypeKindValue, owner.kind);
+    if (templateRead) record.WriteString(L"ShellNew", previousTemplate);
     return true;
 }
 
@@ -141,27 +184,41 @@ void WriteOpenCommandAndIcon(const wchar_t* className, const std::wstring& comma
     WriteIconUnlessSet(className, icon);
 }
 
+// What the recording pass found out about an extension, so that the take-over does not read (and
+// record) it again.
+enum class OwnerCheck {
+    NotChecked,  // not wanted, or its owner could not be recorded: the take-over looks again
+    Recorded,
+    AlreadyOurs,
+};
+
 // Every previous owner is on disk before the first type is taken: a run ended at any point can
 // then be undone. A settings file is otherwise only written at exit; one save covers the whole run.
-// One flag per extension, in table order: whether its owner was recorded here, so that the take-over
-// does not read and record it again.
-std::vector<bool> RecordPreviousOwners(const IntegrationOptions& options)
+// One entry per extension, in table order.
+std::vector<OwnerCheck> RecordPreviousOwners(const IntegrationOptions& options)
 {
-    std::vector<bool> recorded;
-    if (!GetSettingsStore().IntegrationAllowed()) return recorded;
+    std::vector<OwnerCheck> checks;
+    if (!GetSettingsStore().IntegrationAllowed()) return checks;
     bool any = false;
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
-            const bool saved =
-                options.associate[row] && !IsAssociatedWithProduct(extension) && SavePreviousOwner(extension, true);
-            recorded.push_back(saved);
-            any = any || saved;
+            OwnerCheck check = OwnerCheck::NotChecked;
+            if (options.associate[row]) {
+                const ClassState state = ReadClassState(extension);
+                if (IsProductClass(state)) {
+                    check = OwnerCheck::AlreadyOurs;
+                } else if (SavePreviousOwner(extension, state, true)) {
+                    check = OwnerCheck::Recorded;
+                    any = true;
+                }
+            }
+            checks.push_back(check);
         }
     }
-    if (!SameText(CurrentClass(kVolumeExtension), kVolumeClass))
-        any = SavePreviousOwner(kVolumeExtension, false) || any;
+    const ClassState volume = ReadClassState(kVolumeExtension);
+    if (!IsVolumeClass(volume)) any = SavePreviousOwner(kVolumeExtension, volume, false) || any;
     if (any && GetSettingsStore().IsPortable()) GetSettingsStore().Save();
-    return recorded;
+    return checks;
 }
 
 }  // namespace
@@ -175,20 +232,26 @@ bool IsAssociatedWithProduct(const std::wstring& extension)
 
 namespace {
 
-// ownerRecorded: this run has just recorded the extension's previous owner.
-void Associate(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip, bool ownerRecorded)
+// check: what this run found out about the extension's owner just before.
+void Associate(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip, OwnerCheck check)
 {
     // With the classes root out of bounds every read there gives nothing: a record saved now would
     // overwrite the real previous owner with "no key".
     if (!GetSettingsStore().IntegrationAllowed()) return;
-    const bool templateWanted = NewFileTemplateWanted(shellExt, isKbx, isZip);
     const bool hasTemplate = isKbx || isZip;
+    // Giving a type back never looks at the template switches.
+    const bool templateWanted = associate && NewFileTemplateWanted(shellExt, isKbx, isZip);
+    bool taken = false;
     if (associate) {
-        if (!ownerRecorded && !IsAssociatedWithProduct(extension) && !SavePreviousOwner(extension, true)) return;
-        WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass);
+        if (check == OwnerCheck::NotChecked) {
+            const ClassState state = ReadClassState(extension);
+            if (!IsProductClass(state) && !SavePreviousOwner(extension, state, true)) return;
+        }
+        // A write that succeeded is what a read would find; only a refused one leaves the owner open.
+        taken = WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass) == ERROR_SUCCESS;
         if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, isKbx);
     }
-    const bool ours = IsAssociatedWithProduct(extension);
+    const bool ours = taken || IsAssociatedWithProduct(extension);
     if (ours && (!associate || !templateWanted)) {
         const bool existed = PreviouslyExisted(extension);
         // The template's key lies below the extension's: it goes first, or the extension's key
@@ -206,19 +269,19 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
 
 void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip)
 {
-    Associate(extension, associate, shellExt, isKbx, isZip, false);
+    Associate(extension, associate, shellExt, isKbx, isZip, OwnerCheck::NotChecked);
 }
 
 void ApplyAssociations(const IntegrationOptions& options)
 {
-    const std::vector<bool> recorded = RecordPreviousOwners(options);
+    const std::vector<OwnerCheck> checks = RecordPreviousOwners(options);
     size_t next = 0;
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
-            const bool ownerRecorded = next < recorded.size() && recorded[next];
+            const OwnerCheck check = next < checks.size() ? checks[next] : OwnerCheck::NotChecked;
             ++next;
             Associate(extension, options.associate[row], options.shellExt, row == kKbxTypeIndex, row == kZipTypeIndex,
-                      ownerRecorded);
+                      check);
         }
     }
 }
@@ -240,7 +303,8 @@ bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstr
 
     // ".rev" may belong to another program: remember it as for every other extension, and leave it
     // to that program when it could not be remembered.
-    if (SameText(CurrentClass(kVolumeExtension), kVolumeClass) || SavePreviousOwner(kVolumeExtension, false))
+    const ClassState volume = ReadClassState(kVolumeExtension);
+    if (IsVolumeClass(volume) || SavePreviousOwner(kVolumeExtension, volume, false))
         WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
     WriteClassName(kVolumeClass, IDS_KBXRECVOL);
     WriteOpenCommandAndIcon(kVolumeClass, command, volumeIconText);

@@ -128,9 +128,10 @@ void WriteTemplateFile(const std::wstring& path, const unsigned char* bytes, siz
 
 bool NewFileTemplateWanted(bool shellExt, bool isKbx, bool isZip)
 {
-    const bool kbxWanted = ReadDwordUser(kMenuItemsKey, L"NewKBX", 1) != 0;
-    const bool zipWanted = ReadDwordUser(kMenuItemsKey, L"NewZIP", 1) != 0;
-    return shellExt && !(isKbx && !kbxWanted) && !(isZip && !zipWanted);
+    // Each switch is read only for its own type: a setup asks for every extension.
+    if (!shellExt) return false;
+    if (isKbx && ReadDwordUser(kMenuItemsKey, L"NewKBX", 1) == 0) return false;
+    return !(isZip && ReadDwordUser(kMenuItemsKey, L"NewZIP", 1) == 0);
 }
 
 bool ReadNewFileTemplate(const std::wstring& extension, std::wstring& text)

@@ -15,7 +15,8 @@ extern const wchar_t kZipTemplateName[];
 extern const unsigned char kKbxTemplateBytes[24];
 extern const unsigned char kZipTemplateBytes[22];
 
-// Whether the entry is wanted; reads the user's "NewKBX" and "NewZIP" switches on every call.
+// Whether the entry is wanted: the shell extension is on and the user's switch of the type ("NewKBX"
+// or "NewZIP", read on every call that concerns one of the two) is not off; always for other types.
 bool NewFileTemplateWanted(bool shellExt, bool isKbx, bool isZip);
 
 // The extension's current entry as the text to remember: the template path of "FileName", "*" for

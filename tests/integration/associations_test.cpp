@@ -120,6 +120,49 @@ TEST_F(AssociationsTest, LongOrUnreadableClassDoesNotCountAsOurs)
     EXPECT_FALSE(IsAssociatedWithProduct(kExt));
 }
 
+TEST_F(AssociationsTest, RecordKeepsTheOwnersKindAndItsNewMenuEntry)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, kExt, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                             nullptr));
+    const wchar_t owner[] = L"%PackTool%.zip";
+    RegSetValueExW(key, L"", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(owner), sizeof(owner));
+    RegCloseKey(key);
+    RawSetString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName", L"C:\\PackTool\\empty.zip");
+
+    AssociateExtension(kExt, true, true, false, true);
+    EXPECT_EQ(L"Korvid.ZIP", RawString(HKEY_CLASSES_ROOT, kExt, L""));
+    EXPECT_EQ(1u, RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist"));
+    EXPECT_EQ(L"%PackTool%.zip", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
+    EXPECT_EQ(static_cast<DWORD>(REG_EXPAND_SZ), RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"TypeKind"));
+    EXPECT_EQ(L"C:\\PackTool\\empty.zip", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"ShellNew"));
+
+    AssociateExtension(kExt, false, true, false, true);
+    DWORD type = 0;
+    wchar_t text[32] = {};
+    DWORD bytes = sizeof(text);
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CLASSES_ROOT, kExt, L"", RRF_RT_ANY | RRF_NOEXPAND, &type, text, &bytes));
+    EXPECT_EQ(static_cast<DWORD>(REG_EXPAND_SZ), type);
+    EXPECT_EQ(std::wstring(owner), text);
+    EXPECT_EQ(L"C:\\PackTool\\empty.zip", RawString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName"));
+}
+
+TEST_F(AssociationsTest, ATypeWhoseKeyRefusesOurClassStaysWithItsOwner)
+{
+    RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"PackTool.xz");
+    {
+        harness::RefusedKey refused(HKEY_CLASSES_ROOT, kExt);
+        ASSERT_TRUE(refused.refused());
+        AssociateExtension(kExt, true, false, false, false);
+        EXPECT_EQ(L"PackTool.xz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
+    }
+    EXPECT_FALSE(IsAssociatedWithProduct(kExt));
+    // Not ours, so giving the type back leaves it as it is.
+    AssociateExtension(kExt, false, false, false, false);
+    EXPECT_EQ(L"PackTool.xz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kExt));
+}
+
 // Each row: what the extension's template entry is before, the call, and what it is afterwards.
 TEST_F(AssociationsTest, TemplateEntriesFollowTheEffectTable)
 {
