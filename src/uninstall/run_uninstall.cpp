@@ -13,6 +13,7 @@
 #include "loc/message_box.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
+#include "settings/ini_file.h"
 #include "settings/settings_store.h"
 #include "uninstall/browser_data.h"
 #include "uninstall/install_list.h"
@@ -37,7 +38,12 @@ const wchar_t kListName[] = L"Uninstall.lst";
 void ForgetDeletedSettingsFile()
 {
     SettingsStore& store = GetSettingsStore();
-    if (store.IsPortable() && !PathExists(store.IniPath())) store.ReleaseFile();
+    if (!store.IsPortable() || PathExists(store.IniPath())) return;
+    store.ReleaseFile();
+    // A save cut short (the process ended before the new text took the file's place) leaves that
+    // text beside the file under the one name saves use; with no save to take it up, it would keep
+    // the install folder.
+    DeleteFileEntry(IniTempPath(store.IniPath()));
 }
 
 bool ReadWhole(DiskFile& file, std::string& bytes)

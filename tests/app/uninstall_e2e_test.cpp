@@ -594,10 +594,15 @@ TEST(Uninstall, PortableSettingsAreRemovedFromTheFile)
 
 TEST(Uninstall, ListedPortableSettingsFileIsNotWrittenAgain)
 {
-    // Written again at exit, the deleted file would keep the install folder from going.
+    // Written again at exit, the deleted file would keep the install folder from going; so would
+    // the text of an earlier save that was cut short before it took the file's place, in a run that
+    // itself has nothing to save (".rev" is ours already, so no previous owner is recorded).
+    SavedRegistryValue rev(HKEY_CLASSES_ROOT, L".rev", L"");
+    rev.SetString(L"Korvid.REV");
     Installation install(L"portable-listed");
     install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\nKorvid.ini\r\n");
     ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini"), "HKCU\\Setup\\Links\\Desktop=\"1\"\r\n"));
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.ini.tmp"), "HKCU\\Setup\\Links\\Desktop=\"0\"\r\n"));
     RunSilentlyToTheEnd(install, true);
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
 }
