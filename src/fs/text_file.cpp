@@ -153,10 +153,10 @@ size_t PackLines(std::wstring& text)
     size_t begin = 0;
     while (begin < size) {
         size_t end = begin;
-        while (data[end] != L'\r' && data[end] != L'\n') ++end;
+        while (data[end] != L'\r' && data[end] != L'\n' && data[end] != 0) ++end;
         // A line ends at its first zero; what follows it up to the line break is not text.
-        size_t last = begin;
-        while (last < end && data[last] != 0) ++last;
+        size_t last = end;
+        while (data[end] != L'\r' && data[end] != L'\n') ++end;
         while (last > begin && IsBlank(data[last - 1])) --last;
         if (last > begin) {
             std::wmemmove(data + packed, data + begin, last - begin);

@@ -6,7 +6,7 @@
 
 namespace {
 
-size_t HashName(std::wstring_view name) { return std::hash<std::wstring_view>()(name); }
+uint32_t HashName(std::wstring_view name) { return static_cast<uint32_t>(std::hash<std::wstring_view>()(name)); }
 
 // Replaced and removed texts are not reclaimed one by one; their room is recovered in one pass
 // once they outweigh the texts in use.
@@ -23,21 +23,21 @@ std::wstring_view IniEntryList::KeepText(std::wstring text) { return text_.Keep(
 
 void IniEntryList::AppendKept(const IniEntry& entry)
 {
-    size_t hash = HashName(entry.name);
+    uint32_t hash = HashName(entry.name);
     size_t cell = FindCell(entry.name, hash);
     size_t slot = entries_.size();
     Slot added;
-    added.entry = entry;
+    added.name = entry.name.data();
+    added.nameLength = static_cast<uint32_t>(entry.name.size());
+    added.SetValue(entry.value);
+    added.kind = entry.kind;
     added.hash = hash;
-    entries_.push_back(std::move(added));
+    entries_.push_back(added);
     if (cell == kNone) {
         Index(slot);
         return;
     }
-    // Duplicates only come from a hand-edited file; their chains are short.
-    size_t last = cells_[cell] - 1;
-    while (entries_[last].nextSameName != kNone) last = entries_[last].nextSameName;
-    entries_[last].nextSameName = slot;
+    entries_[cells_[cell] - 1].hasTwins = true;
 }
 
 void IniEntryList::Set(std::wstring_view name, std::wstring_view value, IniValueKind kind)
@@ -47,25 +47,33 @@ void IniEntryList::Set(std::wstring_view name, std::wstring_view value, IniValue
         Append(IniEntry{name, value, kind});
         return;
     }
-    IniEntry& entry = entries_[cells_[cell] - 1].entry;
+    Slot& entry = entries_[cells_[cell] - 1];
     entry.kind = kind;
-    if (entry.value == value) return;
-    unusedLength_ += entry.value.size();
-    entry.value = text_.Store(value);
+    if (entry.Value() == value) return;
+    unusedLength_ += entry.valueLength;
+    entry.SetValue(text_.Store(value));
     CompactIfSparse();
 }
 
-const IniEntry* IniEntryList::Find(std::wstring_view name) const
+std::optional<IniEntry> IniEntryList::Find(std::wstring_view name) const
 {
     size_t cell = FindCell(name, HashName(name));
-    return cell == kNone ? nullptr : &entries_[cells_[cell] - 1].entry;
+    if (cell == kNone) return std::nullopt;
+    return entries_[cells_[cell] - 1].Entry();
 }
 
 void IniEntryList::RemoveName(std::wstring_view name)
 {
     size_t cell = FindCell(name, HashName(name));
     if (cell == kNone) return;
-    for (size_t slot = cells_[cell] - 1; slot != kNone; slot = entries_[slot].nextSameName) MarkRemoved(slot);
+    size_t first = cells_[cell] - 1;
+    if (entries_[first].hasTwins) {
+        // Twins only come from a hand-edited file; they are not worth an index of their own.
+        for (size_t slot = first + 1; slot < entries_.size(); ++slot) {
+            if (!entries_[slot].removed && entries_[slot].Name() == name) MarkRemoved(slot);
+        }
+    }
+    MarkRemoved(first);
     cells_[cell] = kFreedCell;
     --indexedCount_;
     CompactIfSparse();
@@ -75,9 +83,9 @@ void IniEntryList::RemoveNamesStartingWith(std::wstring_view prefix)
 {
     for (size_t slot = 0; slot < entries_.size(); ++slot) {
         Slot& candidate = entries_[slot];
-        if (candidate.removed || candidate.entry.name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (candidate.removed || candidate.Name().compare(0, prefix.size(), prefix) != 0) continue;
         if (candidate.indexed) {
-            size_t cell = FindCell(candidate.entry.name, candidate.hash);
+            size_t cell = FindCell(candidate.Name(), candidate.hash);
             if (cell != kNone) {
                 cells_[cell] = kFreedCell;
                 --indexedCount_;
@@ -109,21 +117,21 @@ void IniEntryList::Reserve(size_t count, size_t characters)
     if (cells > cells_.size()) Rehash(cells);
 }
 
-std::vector<const IniEntry*> IniEntryList::InOrder() const
+std::vector<uint32_t> IniEntryList::InOrder() const
 {
-    std::vector<const IniEntry*> result;
+    std::vector<uint32_t> result;
     result.reserve(Count());
-    for (const Slot& slot : entries_) {
-        if (!slot.removed) result.push_back(&slot.entry);
+    for (size_t slot = 0; slot < entries_.size(); ++slot) {
+        if (!entries_[slot].removed) result.push_back(static_cast<uint32_t>(slot));
     }
     return result;
 }
 
-std::vector<const IniEntry*> IniEntryList::SortedByName() const
+std::vector<uint32_t> IniEntryList::SortedByName() const
 {
-    std::vector<const IniEntry*> result = InOrder();
+    std::vector<uint32_t> result = InOrder();
     // wchar_t is an unsigned 16-bit unit here, so the string order is the code-unit order.
-    auto byName = [](const IniEntry* a, const IniEntry* b) { return a->name < b->name; };
+    auto byName = [this](uint32_t a, uint32_t b) { return entries_[a].Name() < entries_[b].Name(); };
     // A loaded file is usually in order already, as saves write it so, with new names added behind;
     // only that tail needs sorting before it is merged in.
     auto tail = std::is_sorted_until(result.begin(), result.end(), byName);
@@ -132,7 +140,7 @@ std::vector<const IniEntry*> IniEntryList::SortedByName() const
     return result;
 }
 
-size_t IniEntryList::FindCell(std::wstring_view name, size_t hash) const
+size_t IniEntryList::FindCell(std::wstring_view name, uint32_t hash) const
 {
     if (cells_.empty()) return kNone;
     size_t mask = cells_.size() - 1;
@@ -141,7 +149,7 @@ size_t IniEntryList::FindCell(std::wstring_view name, size_t hash) const
         if (value == kEmptyCell) return kNone;
         if (value == kFreedCell) continue;
         const Slot& slot = entries_[value - 1];
-        if (slot.hash == hash && slot.entry.name == name) return cell;
+        if (slot.hash == hash && slot.Name() == name) return cell;
     }
 }
 
@@ -182,8 +190,11 @@ void IniEntryList::MarkRemoved(size_t slot)
     Slot& entry = entries_[slot];
     if (entry.removed) return;
     entry.removed = true;
-    unusedLength_ += entry.entry.name.size() + entry.entry.value.size();
-    entry.entry = IniEntry();
+    unusedLength_ += entry.nameLength + entry.valueLength;
+    entry.name = nullptr;
+    entry.value = nullptr;
+    entry.nameLength = 0;
+    entry.valueLength = 0;
     ++removedCount_;
 }
 
@@ -201,7 +212,7 @@ void IniEntryList::CompactIfSparse()
         Clear();
         Reserve(liveCount, liveLength);
         for (const Slot& slot : kept) {
-            if (!slot.removed) Append(slot.entry);
+            if (!slot.removed) Append(slot.Entry());
         }
         return;
     }
@@ -215,8 +226,8 @@ void IniEntryList::CompactText()
     text_.Reserve(oldText.StoredLength() - unusedLength_);
     for (Slot& slot : entries_) {
         if (slot.removed) continue;
-        slot.entry.name = text_.Store(slot.entry.name);
-        slot.entry.value = text_.Store(slot.entry.value);
+        slot.name = text_.Store(slot.Name()).data();
+        slot.SetValue(text_.Store(slot.Value()));
     }
     unusedLength_ = 0;
 }

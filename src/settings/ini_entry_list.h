@@ -2,9 +2,13 @@
 // The entries of the portable settings file in the order they were added, with a hashed index of
 // each name's first entry, so lookups and writes cost the same with a few entries or many. The
 // list keeps its own copies of all names and values.
+//
+// Each entry takes 32 bytes: the memory of a large file's entries is new to the process when it is
+// loaded, and touching new memory (a page fault per page) costs more there than the parsing does.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +26,8 @@ public:
     void AppendKept(const IniEntry& entry);
     // Replaces value and kind of the first entry of the name in place, or appends a new entry.
     void Set(std::wstring_view name, std::wstring_view value, IniValueKind kind);
-    // The first entry of the name, or null. Valid until the list changes.
-    const IniEntry* Find(std::wstring_view name) const;
+    // The first entry of the name, if any. Its texts are valid until the list changes.
+    std::optional<IniEntry> Find(std::wstring_view name) const;
     // Removes every entry of exactly that name.
     void RemoveName(std::wstring_view name);
     // Removes every entry whose name begins with the prefix.
@@ -33,34 +37,50 @@ public:
     void Reserve(size_t count, size_t characters);
 
     size_t Count() const { return entries_.size() - removedCount_; }
-    // The entries in the order they were added.
-    std::vector<const IniEntry*> InOrder() const;
+    // Positions of the entries, for At: in the order they were added.
+    std::vector<uint32_t> InOrder() const;
     // Ascending by name as unsigned UTF-16 code units (a prefix first); entries of one name keep
     // their order.
-    std::vector<const IniEntry*> SortedByName() const;
+    std::vector<uint32_t> SortedByName() const;
+    // The entry at a position given by InOrder or SortedByName; valid until the list changes.
+    IniEntry At(uint32_t position) const { return entries_[position].Entry(); }
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     struct Slot {
-        IniEntry entry;
-        size_t hash = 0;
-        size_t nextSameName = kNone;  // the next entry of this name, in order
-        bool indexed = false;         // the first entry of its name, found through the table
+        const wchar_t* name = nullptr;
+        const wchar_t* value = nullptr;
+        uint32_t nameLength = 0;
+        uint32_t valueLength = 0;
+        uint32_t hash = 0;
+        IniValueKind kind = IniValueKind::Plain;
+        bool indexed = false;  // the first entry of its name, found through the table
         bool removed = false;
+        bool hasTwins = false;  // later entries of the same name follow (a hand-edited file)
+
+        std::wstring_view Name() const { return std::wstring_view(name, nameLength); }
+        std::wstring_view Value() const { return std::wstring_view(value, valueLength); }
+        void SetValue(std::wstring_view text)
+        {
+            value = text.data();
+            valueLength = static_cast<uint32_t>(text.size());
+        }
+        IniEntry Entry() const { return IniEntry{Name(), Value(), kind}; }
     };
 
     // Open addressing with linear probing over slot numbers plus one; 0 is an empty cell.
     static constexpr uint32_t kEmptyCell = 0;
     static constexpr uint32_t kFreedCell = 0xFFFFFFFF;
 
-    size_t FindCell(std::wstring_view name, size_t hash) const;
+    size_t FindCell(std::wstring_view name, uint32_t hash) const;
     void Index(size_t slot);
     void Rehash(size_t cells);
     void MarkRemoved(size_t slot);
     void CompactIfSparse();
     void CompactText();
 
+    static_assert(sizeof(Slot) <= 32, "an entry takes 32 bytes");
     std::vector<Slot> entries_;
     std::vector<uint32_t> cells_;
     IniTextPool text_;

@@ -57,15 +57,16 @@ bool WriteIniText(DiskFile& file, const IniEntryList& entries)
     std::wstring buffer;
     buffer.reserve(kBufferLength);
     buffer += kByteOrderMark;
-    for (const IniEntry* entry : entries.SortedByName()) {
-        size_t length = IniLineLength(*entry);
+    for (uint32_t position : entries.SortedByName()) {
+        const IniEntry entry = entries.At(position);
+        size_t length = IniLineLength(entry);
         if (buffer.size() + length > kBufferLength) {
             if (!WriteUnits(file, buffer)) return false;
             buffer.clear();
         }
         size_t end = buffer.size();
         buffer.resize(end + length);
-        WriteIniLine(*entry, &buffer[end]);
+        WriteIniLine(entry, &buffer[end]);
     }
     return WriteUnits(file, buffer);
 }

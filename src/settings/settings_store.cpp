@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include <optional>
 #include <string_view>
 
 #include "settings/ini_entry_name.h"
@@ -77,7 +78,8 @@ bool SettingsStore::TryReadString(HKEY root, const std::wstring& key, const std:
 {
     Route route = RouteFor(root, key);
     if (route == Route::Registry) return false;
-    const IniEntry* entry = route == Route::File ? entries_.Find(IniEntryName(root, key, name)) : nullptr;
+    std::optional<IniEntry> entry =
+        route == Route::File ? entries_.Find(IniEntryName(root, key, name)) : std::nullopt;
     CopyTruncated(buffer, capacity, entry ? entry->value : std::wstring_view(defaultValue));
     return true;
 }
@@ -87,7 +89,8 @@ bool SettingsStore::TryReadDword(HKEY root, const std::wstring& key, const std::
 {
     Route route = RouteFor(root, key);
     if (route == Route::Registry) return false;
-    const IniEntry* entry = route == Route::File ? entries_.Find(IniEntryName(root, key, name)) : nullptr;
+    std::optional<IniEntry> entry =
+        route == Route::File ? entries_.Find(IniEntryName(root, key, name)) : std::nullopt;
     value = entry ? ParseIniNumber(entry->value) : defaultValue;
     return true;
 }
@@ -96,7 +99,8 @@ bool SettingsStore::TryValueLength(HKEY root, const std::wstring& key, const std
 {
     Route route = RouteFor(root, key);
     if (route == Route::Registry) return false;
-    const IniEntry* entry = route == Route::File ? entries_.Find(IniEntryName(root, key, name)) : nullptr;
+    std::optional<IniEntry> entry =
+        route == Route::File ? entries_.Find(IniEntryName(root, key, name)) : std::nullopt;
     length = entry ? entry->value.size() + 1 : 0;
     return true;
 }

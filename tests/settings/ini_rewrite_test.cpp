@@ -99,3 +99,26 @@ TEST_F(IniRewrite, SavedLinesAreSortedWithTwinsInFileOrder)
             << c.added;
     }
 }
+
+// A hand-edited file may name one value several times; deleting the value takes every line of it,
+// and nothing of another name.
+TEST_F(IniRewrite, DeletingAValueNamedTwiceRemovesEveryLineOfIt)
+{
+    WriteBytes(IniPath(), Utf16File(L"HKCU\\Setup\\Dup=\"first\"\r\nHKCU\\Setup\\Dupe=\"other\"\r\n"
+                                    L"HKCU\\Setup\\Dup=\"second\"\r\nHKCU\\Setup\\A=1\r\nHKCU\\Setup\\Dup=3\r\n"));
+    DeleteValue(HKEY_CURRENT_USER, L"Setup", L"Dup");
+    std::wstring read;
+    ReadStringValueUser(L"Setup", L"Dup", read, L"<default>");
+    EXPECT_EQ(L"<default>", read);
+    EXPECT_TRUE(GetSettingsStore().Save());
+    EXPECT_EQ(Utf16File(L"Global\\AppData=1\r\nGlobal\\Integration=1\r\nGlobal\\SaveSettings=1\r\n"
+                        L"HKCU\\Setup\\A=1\r\nHKCU\\Setup\\Dupe=\"other\"\r\n"),
+              ReadBytes(IniPath()));
+
+    // Written again, the value has one line.
+    ASSERT_EQ(ERROR_SUCCESS, WriteStringUser(L"Setup", L"Dup", L"new"));
+    EXPECT_TRUE(GetSettingsStore().Save());
+    EXPECT_EQ(Utf16File(L"Global\\AppData=1\r\nGlobal\\Integration=1\r\nGlobal\\SaveSettings=1\r\n"
+                        L"HKCU\\Setup\\A=1\r\nHKCU\\Setup\\Dup=\"new\"\r\nHKCU\\Setup\\Dupe=\"other\"\r\n"),
+              ReadBytes(IniPath()));
+}
