@@ -43,13 +43,6 @@ bool NamesProductClass(const std::wstring& className)
     return SameText(className, kArchiveClass) || SameText(className, kZipClass) || SameText(className, kVolumeClass);
 }
 
-std::wstring CurrentClass(const std::wstring& extension)
-{
-    std::wstring className;
-    ReadStringValue(HKEY_CLASSES_ROOT, extension, L"", className, L"");
-    return className;
-}
-
 // The extension's default value, read once with its type and bytes: enough both to tell whether the
 // type is ours and to remember its owner when it is not.
 struct ClassState {
@@ -75,20 +68,16 @@ std::wstring TextAsRead(const ClassState& state, size_t capacity)
     return text.substr(0, text.find(L'\0'));
 }
 
-// The same answer as IsAssociatedWithProduct, from a value already read.
+// Whether the value names one of the archiver's classes; a class name longer than
+// kClassNameCapacity does not count.
 bool IsProductClass(const ClassState& state)
 {
     const std::wstring className = TextAsRead(state, kClassNameCapacity);
     return SameText(className, kArchiveClass) || SameText(className, kZipClass);
 }
 
-// The same answer as comparing CurrentClass with the volume class, from a value already read; that
-// read takes up to 65535 characters.
-bool IsVolumeClass(const ClassState& state)
-{
-    const size_t capacity = std::min<size_t>(state.value.data.size() / sizeof(wchar_t) + 1, 65536);
-    return SameText(TextAsRead(state, capacity), kVolumeClass);
-}
+// Whether the value names the recovery-volume class; a string value holds at most 65535 characters.
+bool IsVolumeClass(const ClassState& state) { return SameText(TextAsRead(state, 65536), kVolumeClass); }
 
 // The kind of the saved "Type": the registry type the previous class name had, or REG_NONE when the
 // key had no default value at all. Records of earlier versions have none and read as REG_SZ.
@@ -223,12 +212,7 @@ std::vector<OwnerCheck> RecordPreviousOwners(const IntegrationOptions& options)
 
 }  // namespace
 
-bool IsAssociatedWithProduct(const std::wstring& extension)
-{
-    wchar_t className[kClassNameCapacity];
-    ReadString(HKEY_CLASSES_ROOT, extension, L"", className, kClassNameCapacity, L"");
-    return SameText(className, kArchiveClass) || SameText(className, kZipClass);
-}
+bool IsAssociatedWithProduct(const std::wstring& extension) { return IsProductClass(ReadClassState(extension)); }
 
 namespace {
 
@@ -318,6 +302,6 @@ void NotifyAssociationsChanged(bool waitForDelivery)
 
 void RestoreRevExtension()
 {
-    if (!SameText(CurrentClass(kVolumeExtension), kVolumeClass)) return;
+    if (!IsVolumeClass(ReadClassState(kVolumeExtension))) return;
     RestorePreviousClass(kVolumeExtension, PreviouslyExisted(kVolumeExtension));
 }

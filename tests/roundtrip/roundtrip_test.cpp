@@ -452,11 +452,17 @@ TEST_P(RoundTripEnded, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
         // run). Anything else, and any script of the run that went on, is a fault.
         const std::wstring unstarted = L"+ " + TempFolder() + L"Kbx$Uninstall" + std::to_wstring(ended) + L".";
         for (auto item = left.begin(); item != left.end();) {
-            if (item->compare(0, unstarted.size(), unstarted) != 0) {
+            // "+ <path>  (file ...)": only a file of the temporary folder itself, named as that run's
+            // script.
+            const size_t pathEnd = item->find(L"  (file ");
+            const std::wstring script = pathEnd == std::wstring::npos ? std::wstring() : item->substr(2, pathEnd - 2);
+            const bool ofThatRun = item->compare(0, unstarted.size(), unstarted) == 0 && script.size() > 4 &&
+                                   script.compare(script.size() - 4, 4, L".bat") == 0 &&
+                                   script.find(L'\\', unstarted.size() - 2) == std::wstring::npos;
+            if (!ofThatRun) {
                 ++item;
                 continue;
             }
-            const std::wstring script = item->substr(2, item->find(L".bat") + 4 - 2);
             std::printf("[  ENDED   ] %ls uninstall ended before it started its script %ls\n", mode, script.c_str());
             DeleteFileW(script.c_str());
             item = left.erase(item);
