@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include <objbase.h>
+#include <optional>
 
 #include "app/run_lock.h"
 #include "app/switches.h"
@@ -13,6 +13,7 @@
 #include "setup/setup_front_end.h"
 #include "uninstall/run_uninstall.h"
 #include "util/dll_search.h"
+#include "util/com_apartment.h"
 #include "util/run_state.h"
 #include "util/unique_resource.h"
 
@@ -45,6 +46,57 @@ HFONT CreateBoldDialogFont()
                        L"MS Shell Dlg");
 }
 
+// What the windows of a run need: the rich-edit control class of the setup dialog, the program
+// icon and the bold heading font. A run that shows no dialog does without them, and so without the
+// display connection that making a font and loading a control library cost.
+class DialogSupport {
+public:
+    DialogSupport()
+        : richEdit_(LoadSystemLibrary(L"riched20.dll")), boldFont_(CreateBoldDialogFont())
+    {
+        DialogResources& resources = GetDialogResources();
+        resources.dialogIcon = LoadProgramIcon();
+        resources.boldFont = static_cast<HFONT>(boldFont_.get());
+    }
+    ~DialogSupport()
+    {
+        richEdit_.reset();
+        DialogResources& resources = GetDialogResources();
+        resources.boldFont = nullptr;
+        boldFont_.reset();
+        // The icon comes from a module's resources; it is shared and needs no destruction.
+        resources.dialogIcon = nullptr;
+    }
+    DialogSupport(const DialogSupport&) = delete;
+    DialogSupport& operator=(const DialogSupport&) = delete;
+
+private:
+    UniqueModule richEdit_;
+    UniqueGdiObject boldFont_;
+};
+
+void RunJob()
+{
+    RunState& state = GetRunState();
+    // A silent setup makes no window, and what it asks COM for (shell links, the system's
+    // management query) is free-threaded: the multithreaded apartment spares it the hidden window
+    // that a single-threaded one brings. Everything else keeps the single-threaded apartment that
+    // dialogs, the help viewer and the shell's file operations need.
+    const bool silentSetup = state.setupMode && state.IsSilent();
+    ScopedComApartment com(silentSetup ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
+    std::optional<DialogSupport> dialogs;
+    if (state.setupMode && !state.IsSilent()) dialogs.emplace();
+
+    RunLock lock;
+    if (!lock.Acquire(kAnotherRunWaitMilliseconds)) {
+        TellAnotherRunIsInProgress();
+    } else if (state.setupMode) {
+        RunSetupFrontEnd();
+    } else {
+        RunUninstall();
+    }
+}
+
 }  // namespace
 
 int RunProgram(HINSTANCE ownModule)
@@ -55,36 +107,10 @@ int RunProgram(HINSTANCE ownModule)
     LoadLanguageModule(ownModule);
     LoadLanguage(L"uninstall.lng");
 
-    // Plain COM in a single-threaded apartment is all the version query and the shortcut objects
-    // need; OLE's services would add a hidden window and its set-up to every start.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    UniqueModule richEdit(LoadSystemLibrary(L"riched20.dll"));
-
-    DialogResources& dialogResources = GetDialogResources();
-    dialogResources.dialogIcon = LoadProgramIcon();
-    UniqueGdiObject boldFont(CreateBoldDialogFont());
-    dialogResources.boldFont = static_cast<HFONT>(boldFont.get());
-
     ReadInstallerSwitches();
     ParseSwitches(GetCommandLineW(), false);
-    // The two jobs never both hold: "setup" is itself a counted switch.
-    if (GetRunState().setupMode || GetRunState().uninstallMode) {
-        RunLock lock;
-        if (!lock.Acquire(kAnotherRunWaitMilliseconds)) {
-            TellAnotherRunIsInProgress();
-        } else if (GetRunState().setupMode) {
-            RunSetupFrontEnd();
-        } else {
-            RunUninstall();
-        }
-    }
-
-    richEdit.reset();
-    CoUninitialize();
-    dialogResources.boldFont = nullptr;
-    boldFont.reset();
-    // The icon comes from a module's resources; it is shared and needs no destruction.
-    dialogResources.dialogIcon = nullptr;
-
+    // The two jobs never both hold: "setup" is itself a counted switch. A run with neither (the
+    // installer's "-msi" probe) needs no COM and no dialog support.
+    if (GetRunState().setupMode || GetRunState().uninstallMode) RunJob();
     return GetRunState().exitCode;
 }
