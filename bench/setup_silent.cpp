@@ -8,6 +8,7 @@
 //   setup_vs_noop:    that median over the median "-msi" start
 //   setup_floor_ms:   median of the floor runs
 //   setup_vs_floor:   setup median over floor median
+//   setup_floor_vs_noop: floor median over the "-msi" median: the least setup_vs_noop can be
 //   setup_floor_calls: the calls the floor makes
 
 #include <windows.h>
@@ -106,6 +107,11 @@ setup_floor::Plan TakePlan(const std::wstring& tool, const std::wstring& owner, 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc >= 3 && wcscmp(argv[1], L"--floor") == 0) return RunFloor(argv[2]);
+    // The machine of one timed round, for looking at a single run under a tracer.
+    if (argc >= 2 && wcscmp(argv[1], L"--prepare") == 0) {
+        ResetMachine(std::wstring(kFolder) + L"\\OtherArc.exe");
+        return 0;
+    }
 
     // Wine would copy every shortcut the setup saves into the Linux user's menus.
     SavedRegistryValue menuBuilder(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", L"winemenubuilder.exe");
@@ -159,6 +165,7 @@ int wmain(int argc, wchar_t** argv)
     printf("setup_vs_noop: %.2f\n", setupMs / noopMs);
     printf("setup_floor_ms: %.1f\n", floorMs);
     printf("setup_vs_floor: %.2f\n", setupMs / floorMs);
+    printf("setup_floor_vs_noop: %.2f\n", floorMs / noopMs);
     printf("setup_floor_calls: %zu\n", plan.Calls());
     return setupMs > 0 && noopMs > 0 && floorMs > 0 ? 0 : 1;
 }

@@ -202,24 +202,36 @@ bool CurrentFolder(std::wstring& out)
 
 bool SetCurrentFolder(const std::wstring& path) { return SetCurrentDirectoryW(path.c_str()) != FALSE; }
 
-bool RoamingDataFolder(std::wstring& out)
+namespace {
+
+// The user's roaming application-data folder as the shell names it; asked once per process, since
+// the answer does not change while the program runs and each question walks the folder's path.
+const std::wstring& ShellRoamingFolder()
 {
-    out.clear();
+    static std::wstring folder;
+    static bool asked = false;
+    if (asked) return folder;
+    asked = true;
     ComPtr<IMalloc> allocator;
-    if (FAILED(SHGetMalloc(allocator.put()))) return false;
+    if (FAILED(SHGetMalloc(allocator.put()))) return folder;
     LPITEMIDLIST items = nullptr;
-    bool exists = false;
     if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &items)) && items) {
         wchar_t buffer[MAX_PATH] = {};
-        if (SHGetPathFromIDListW(items, buffer) && buffer[0] != 0) {
-            out = buffer;
-            EnsureTrailingBackslash(out);
-            out += L"Korvid";
-            exists = PathExists(out);
-        }
+        if (SHGetPathFromIDListW(items, buffer) && buffer[0] != 0) folder = buffer;
         allocator->Free(items);
     }
-    return exists;
+    return folder;
+}
+
+}  // namespace
+
+bool RoamingDataFolder(std::wstring& out)
+{
+    out = ShellRoamingFolder();
+    if (out.empty()) return false;
+    EnsureTrailingBackslash(out);
+    out += L"Korvid";
+    return PathExists(out);
 }
 
 std::wstring DataFolder()

@@ -7,6 +7,7 @@
 #include "integration/registration_keys.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
+#include "settings/key_writer.h"
 #include "settings/registry_access.h"
 #include "util/format_text.h"
 
@@ -15,8 +16,9 @@ namespace {
 // False when the first write is refused for lack of rights; the second would be refused too.
 bool WriteAppPathValues(const std::wstring& archiver, const std::wstring& folder)
 {
-    if (WriteString(HKEY_LOCAL_MACHINE, kAppPathKey, L"", archiver) == ERROR_ACCESS_DENIED) return false;
-    WriteString(HKEY_LOCAL_MACHINE, kAppPathKey, L"Path", folder);
+    KeyWriter appPath(HKEY_LOCAL_MACHINE, kAppPathKey);
+    if (appPath.WriteString(L"", archiver) == ERROR_ACCESS_DENIED) return false;
+    appPath.WriteString(L"Path", folder);
     return true;
 }
 

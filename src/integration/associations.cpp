@@ -14,7 +14,7 @@
 #include "settings/classes_values.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
-#include "settings/user_key_writer.h"
+#include "settings/key_writer.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -123,7 +123,7 @@ bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, b
     // Our own entry, left behind when another program took the type back, is not remembered as
     // that program's: the entry remembered before it stays.
     const bool templateRead = withTemplate && ReadNewFileTemplate(extension, previousTemplate);
-    UserKeyWriter record(ExtensionSetupKey(extension));
+    KeyWriter record(HKEY_CURRENT_USER, ExtensionSetupKey(extension));
     record.WriteDword(L"Exist", owner.existed ? 1 : 0);
     record.WriteString(L"Type", owner.className);
     record.WriteDword(kTypeKindValue, owner.kind);

@@ -5,6 +5,7 @@
 #include "dialog_ids.h"
 #include "integration/associations.h"
 #include "loc/dialog_controls.h"
+#include "settings/key_writer.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "util/os_version.h"
@@ -72,13 +73,15 @@ void LoadIntegrationOptions(IntegrationOptions& options)
 void SaveIntegrationOptions(const IntegrationOptions& options)
 {
     for (size_t i = 0; i < kArchiveTypeCount; ++i) WriteFlag(ExtensionSetupKey(kArchiveTypeTable[i].primaryExtension), L"Set", options.associate[i]);
-    WriteFlag(kLinksKey, L"Desktop", options.linkDesktop);
-    WriteFlag(kLinksKey, L"StartMenu", options.linkStartMenu);
-    WriteFlag(kLinksKey, L"Programs", options.linkPrograms);
-    WriteFlag(kSetupKey, L"ShellExt", options.shellExt);
-    WriteFlag(kSetupKey, L"CascadedMenu", options.cascadedMenu);
-    WriteFlag(kSetupKey, L"MenuIcons", options.menuIcons);
-    WriteFlag(kSetupKey, L"LegacyMenu", options.legacyMenu);
+    KeyWriter links(HKEY_CURRENT_USER, kLinksKey);
+    links.WriteDword(L"Desktop", options.linkDesktop ? 1 : 0);
+    links.WriteDword(L"StartMenu", options.linkStartMenu ? 1 : 0);
+    links.WriteDword(L"Programs", options.linkPrograms ? 1 : 0);
+    KeyWriter setup(HKEY_CURRENT_USER, kSetupKey);
+    setup.WriteDword(L"ShellExt", options.shellExt ? 1 : 0);
+    setup.WriteDword(L"CascadedMenu", options.cascadedMenu ? 1 : 0);
+    setup.WriteDword(L"MenuIcons", options.menuIcons ? 1 : 0);
+    setup.WriteDword(L"LegacyMenu", options.legacyMenu ? 1 : 0);
 }
 
 void OptionsToDialog(HWND dialog, const IntegrationOptions& options)

@@ -8,6 +8,7 @@
 #include "fs/path.h"
 #include "integration/archive_types.h"
 #include "integration/context_menu_package.h"
+#include "settings/key_writer.h"
 #include "settings/registry_access.h"
 #include "util/os_version.h"
 
@@ -129,10 +130,11 @@ void WriteDefaultPrograms()
 {
     WriteString(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid", L"Software\\Korvid\\Capabilities");
     WriteString(HKEY_LOCAL_MACHINE, kCapabilitiesKey, L"ApplicationDescription", L"Korvid");
+    KeyWriter associations(HKEY_LOCAL_MACHINE, kFileAssociationsKey);
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         const wchar_t* className = row == kZipTypeIndex ? L"Korvid.ZIP" : L"Korvid";
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
-            WriteString(HKEY_LOCAL_MACHINE, kFileAssociationsKey, extension, className);
+            associations.WriteString(extension, className);
     }
 }
 

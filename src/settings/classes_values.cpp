@@ -21,16 +21,15 @@ ClassesRead OpenForRead(const std::wstring& key, UniqueHkey& handle)
     return result == ERROR_FILE_NOT_FOUND ? ClassesRead::NoKey : ClassesRead::Unreadable;
 }
 
-// The value's type and bytes, measured first; a value that grows between the two calls is measured
-// again.
+// The value's type and bytes. Most values fit the first guess and take one call; a larger one, or
+// one that grows between calls, is read again at the size the registry reports.
 LONG QueryValue(HKEY key, const std::wstring& name, RegistryValue& value)
 {
+    const DWORD kFirstGuess = 256;
+    DWORD bytes = kFirstGuess;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD bytes = 0;
-        LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, nullptr, &bytes);
-        if (result != ERROR_SUCCESS) return result;
         value.data.assign(bytes, 0);
-        result = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, value.data.data(), &bytes);
+        const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, value.data.data(), &bytes);
         if (result == ERROR_MORE_DATA) continue;
         if (result != ERROR_SUCCESS) return result;
         value.data.resize(bytes);

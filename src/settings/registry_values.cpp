@@ -6,7 +6,7 @@
 #include "settings/product_key.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
-#include "settings/user_key_writer.h"
+#include "settings/key_writer.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -138,23 +138,23 @@ DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD def
     return value;
 }
 
-LONG UserKeyWriter::WriteString(const std::wstring& name, const std::wstring& value)
+LONG KeyWriter::WriteString(const std::wstring& name, const std::wstring& value)
 {
-    if (GetSettingsStore().TryWriteString(HKEY_CURRENT_USER, key_, name, value)) return ERROR_SUCCESS;
+    if (GetSettingsStore().TryWriteString(root_, key_, name, value)) return ERROR_SUCCESS;
     return SetValue(name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
-LONG UserKeyWriter::WriteDword(const std::wstring& name, DWORD value)
+LONG KeyWriter::WriteDword(const std::wstring& name, DWORD value)
 {
-    if (GetSettingsStore().TryWriteDword(HKEY_CURRENT_USER, key_, name, value)) return ERROR_SUCCESS;
+    if (GetSettingsStore().TryWriteDword(root_, key_, name, value)) return ERROR_SUCCESS;
     return SetValue(name, REG_DWORD, &value, sizeof(value));
 }
 
-LONG UserKeyWriter::SetValue(const std::wstring& name, DWORD type, const void* data, DWORD bytes)
+LONG KeyWriter::SetValue(const std::wstring& name, DWORD type, const void* data, DWORD bytes)
 {
     // A key that could not be made is tried again for the next value, as its own write would.
     if (!handle_) {
-        const LONG result = OpenKeyForWrite(HKEY_CURRENT_USER, key_, handle_);
+        const LONG result = OpenKeyForWrite(root_, key_, handle_);
         if (result != ERROR_SUCCESS) return result;
     }
     return RegSetValueExW(handle_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes);

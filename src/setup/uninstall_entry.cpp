@@ -6,20 +6,11 @@
 #include "fs/path.h"
 #include "integration/registration_keys.h"
 #include "resource_ids.h"
+#include "settings/key_writer.h"
 #include "settings/registry_access.h"
 #include "util/format_text.h"
 
 namespace {
-
-void WriteEntryString(const wchar_t* name, const std::wstring& value)
-{
-    WriteString(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, value);
-}
-
-void WriteEntryDword(const wchar_t* name, DWORD value)
-{
-    WriteDword(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, value);
-}
 
 std::wstring VersionNumberText()
 {
@@ -39,11 +30,12 @@ std::wstring UninstallCommandLine(const std::wstring& executablePath)
 
 void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstring& displayName)
 {
-    WriteEntryString(L"DisplayName", displayName);
-    WriteEntryString(L"DisplayVersion", VersionNumberText());
-    WriteEntryDword(L"VersionMajor", KORVID_VERSION_MAJOR);
-    WriteEntryDword(L"VersionMinor", KORVID_VERSION_MINOR);
-    WriteEntryString(L"UninstallString", UninstallCommandLine(executablePath));
+    KeyWriter entry(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+    entry.WriteString(L"DisplayName", displayName);
+    entry.WriteString(L"DisplayVersion", VersionNumberText());
+    entry.WriteDword(L"VersionMajor", KORVID_VERSION_MAJOR);
+    entry.WriteDword(L"VersionMinor", KORVID_VERSION_MINOR);
+    entry.WriteString(L"UninstallString", UninstallCommandLine(executablePath));
 
     std::wstring location = executablePath;
     std::wstring icon;
@@ -52,14 +44,14 @@ void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstri
     if (icon.empty() || !PathExists(icon)) {
         icon = executablePath;
         ReplaceNamePart(icon, L"Korvid.exe");
-        WriteEntryString(L"DisplayIcon", icon);
+        entry.WriteString(L"DisplayIcon", icon);
         location = icon;
     }
     FolderOf(location);
-    WriteEntryString(L"InstallLocation", location);
+    entry.WriteString(L"InstallLocation", location);
 
-    WriteEntryDword(L"NoModify", 1);
-    WriteEntryDword(L"NoRepair", 1);
-    WriteEntryDword(L"Language", 0);
-    WriteEntryString(L"Publisher", L"Pellaris");
+    entry.WriteDword(L"NoModify", 1);
+    entry.WriteDword(L"NoRepair", 1);
+    entry.WriteDword(L"Language", 0);
+    entry.WriteString(L"Publisher", L"Pellaris");
 }

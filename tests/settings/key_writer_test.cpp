@@ -1,7 +1,7 @@
-// Several values of one settings key written through one handle: the same values, types and file
-// entries as when each is written on its own.
+// Several values of one key written through one handle: the same values, types and file entries as
+// when each is written on its own.
 
-#include "settings/user_key_writer.h"
+#include "settings/key_writer.h"
 
 #include <windows.h>
 
@@ -17,13 +17,13 @@
 
 namespace {
 
-class UserKeyWriterTest : public CleanSettingsTest {};
+class KeyWriterTest : public CleanSettingsTest {};
 
 const std::wstring kRecordPath = std::wstring(kProductPath) + L"\\Setup\\.kvtest";
 
-void WriteRecord()
+void WriteRecord(HKEY root = HKEY_CURRENT_USER)
 {
-    UserKeyWriter record(L"Setup\\.kvtest");
+    KeyWriter record(root, L"Setup\\.kvtest");
     EXPECT_EQ(ERROR_SUCCESS, record.WriteDword(L"Exist", 1));
     EXPECT_EQ(ERROR_SUCCESS, record.WriteString(L"Type", L"PackTool.zip"));
     EXPECT_EQ(ERROR_SUCCESS, record.WriteDword(L"TypeKind", REG_EXPAND_SZ));
@@ -32,26 +32,30 @@ void WriteRecord()
 
 }  // namespace
 
-TEST_F(UserKeyWriterTest, ValuesLandInTheProductKeyWithTheirTypes)
+TEST_F(KeyWriterTest, ValuesLandInTheProductKeyWithTheirTypes)
 {
-    WriteRecord();
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    ASSERT_TRUE(RawValue(HKEY_CURRENT_USER, kRecordPath, L"Exist", type, data));
-    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-    EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), data);
-    ASSERT_TRUE(RawValue(HKEY_CURRENT_USER, kRecordPath, L"Type", type, data));
-    EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
-    EXPECT_EQ((std::wstring(L"PackTool.zip") + L'\0').size() * sizeof(wchar_t), data.size());
-    EXPECT_EQ(L"PackTool.zip", RawString(HKEY_CURRENT_USER, kRecordPath, L"Type"));
-    ASSERT_TRUE(RawValue(HKEY_CURRENT_USER, kRecordPath, L"TypeKind", type, data));
-    EXPECT_EQ((std::vector<BYTE>{REG_EXPAND_SZ, 0, 0, 0}), data);
-    ASSERT_TRUE(RawValue(HKEY_CURRENT_USER, kRecordPath, L"ShellNew", type, data));
-    EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
-    EXPECT_EQ((std::vector<BYTE>{0, 0}), data);
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        SCOPED_TRACE(root == HKEY_CURRENT_USER ? "user" : "machine");
+        WriteRecord(root);
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        ASSERT_TRUE(RawValue(root, kRecordPath, L"Exist", type, data));
+        EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
+        EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), data);
+        ASSERT_TRUE(RawValue(root, kRecordPath, L"Type", type, data));
+        EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
+        EXPECT_EQ((std::wstring(L"PackTool.zip") + L'\0').size() * sizeof(wchar_t), data.size());
+        EXPECT_EQ(L"PackTool.zip", RawString(root, kRecordPath, L"Type"));
+        ASSERT_TRUE(RawValue(root, kRecordPath, L"TypeKind", type, data));
+        EXPECT_EQ((std::vector<BYTE>{REG_EXPAND_SZ, 0, 0, 0}), data);
+        ASSERT_TRUE(RawValue(root, kRecordPath, L"ShellNew", type, data));
+        EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
+        EXPECT_EQ((std::vector<BYTE>{0, 0}), data);
+        RawDeleteTree(root, kProductPath);
+    }
 }
 
-TEST_F(UserKeyWriterTest, APortableFileTakesTheValuesEvenWithIntegrationOff)
+TEST_F(KeyWriterTest, APortableFileTakesTheValuesEvenWithIntegrationOff)
 {
     for (const wchar_t* integration : {L"1", L"0"}) {
         // The store of the last round saves as it goes: before the new file is written.

@@ -1,0 +1,30 @@
+#pragma once
+// Several values of one key, written through one key handle instead of a create, set and close for
+// each value. Each value is offered to the settings store first, as WriteString and WriteDword do:
+// while a portable settings file is in use it takes those it keeps, and the registry key is opened
+// only for a value that the store passes on. The key is composed as for those writes
+// (ProductKeyPath) and opened in the registry view in force at the first such value.
+
+#include <windows.h>
+
+#include <string>
+
+#include "util/unique_resource.h"
+
+class KeyWriter {
+public:
+    KeyWriter(HKEY root, const std::wstring& key) : root_(root), key_(key) {}
+    KeyWriter(const KeyWriter&) = delete;
+    KeyWriter& operator=(const KeyWriter&) = delete;
+
+    // Win32 error codes (0 on success), as the single-value writes give them.
+    LONG WriteString(const std::wstring& name, const std::wstring& value);
+    LONG WriteDword(const std::wstring& name, DWORD value);
+
+private:
+    LONG SetValue(const std::wstring& name, DWORD type, const void* data, DWORD bytes);
+
+    HKEY root_;
+    std::wstring key_;
+    UniqueHkey handle_;
+};
