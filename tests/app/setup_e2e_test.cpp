@@ -1,6 +1,7 @@
 // The setup run of the built Uninstall.exe as the installer starts it: its dialogs driven by
 // clicks on their real controls, and what the run leaves in the registry and the install folder.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,10 @@
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
+#include "integration/shortcut_file.h"
 #include "resource_ids.h"
 #include "setup_e2e_support.h"
+#include "util/com_apartment.h"
 
 using harness::RunningProgram;
 using namespace setup_e2e;
@@ -225,6 +228,15 @@ TEST_F(SetupRun, SilentInstallerRunShowsNothingAndKeepsItsSettingsInTheDelivered
     }
     ASSERT_TRUE(exited);
     EXPECT_EQ(0u, program->ExitCode());
+    {
+        // The shortcut comes from the shell's link object, as in a run with dialogs.
+        ScopedComApartment com(COINIT_APARTMENTTHREADED);
+        wchar_t desktop[MAX_PATH] = {};
+        ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop));
+        std::wstring target;
+        EXPECT_TRUE(ReadShortcutTarget(std::wstring(desktop) + L"\\Korvid.lnk", target));
+        EXPECT_EQ(FolderOfTool(tool) + L"\\Korvid.exe", target);
+    }
 
     std::map<std::wstring, std::wstring> ini = harness::ReadIniEntries(FolderOfTool(tool) + L"\\korvid.ini");
     EXPECT_EQ(L"C:\\Archives", ini[L"Archiver\\LastFolder"]);
