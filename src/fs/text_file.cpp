@@ -88,11 +88,11 @@ TextEncoding DetectEncoding(const FileBytes& bytes)
     return TextEncoding::Ansi;
 }
 
-// The text after the byte-order mark, its units in the given byte order.
+// The text with its byte-order mark still in front (dropping it here would move the whole text),
+// its units in the given byte order.
 std::wstring DecodeUtf16(FileBytes& bytes, bool bigEndian)
 {
     std::wstring text = bytes.TakeUnits();
-    text.erase(0, 1);
     if (bigEndian) {
         for (wchar_t& unit : text) unit = static_cast<wchar_t>((unit << 8) | (unit >> 8));
     }
@@ -116,13 +116,17 @@ std::wstring DecodeRuns(const char* data, size_t size, Convert convert)
     }
 }
 
-std::wstring Decode(FileBytes& bytes)
+// The text begins at start: after the byte-order mark of UTF-16 text, which is left in place.
+std::wstring Decode(FileBytes& bytes, size_t& start)
 {
     const char* data = reinterpret_cast<const char*>(bytes.Data());
+    start = 0;
     switch (DetectEncoding(bytes)) {
     case TextEncoding::Utf16Le:
+        start = 1;
         return DecodeUtf16(bytes, false);
     case TextEncoding::Utf16Be:
+        start = 1;
         return DecodeUtf16(bytes, true);
     case TextEncoding::Utf8:
         return DecodeRuns(data + 3, bytes.Size() - 3, [](const std::string& run) {
@@ -140,9 +144,10 @@ std::wstring Decode(FileBytes& bytes)
     });
 }
 
-// Rewrites the text as its non-empty lines without trailing blanks, each followed by a terminator,
-// and gives their number. Lines only move towards the front, so the text is its own output.
-size_t PackLines(std::wstring& text)
+// Rewrites the text from start on as its non-empty lines without trailing blanks, each followed
+// by a terminator, and gives their number. Lines only move towards the front, so the text is its
+// own output.
+size_t PackLines(std::wstring& text, size_t start)
 {
     // With a line break after every line, each line's terminator has the place of its break.
     text.push_back(L'\n');
@@ -150,7 +155,7 @@ size_t PackLines(std::wstring& text)
     const size_t size = text.size();
     size_t packed = 0;
     size_t count = 0;
-    size_t begin = 0;
+    size_t begin = start;
     while (begin < size) {
         size_t end = begin;
         while (data[end] != L'\r' && data[end] != L'\n' && data[end] != 0) ++end;
@@ -170,9 +175,9 @@ size_t PackLines(std::wstring& text)
     return count;
 }
 
-void SplitLines(std::wstring text, StringList& lines)
+void SplitLines(std::wstring text, size_t start, StringList& lines)
 {
-    size_t count = PackLines(text);
+    size_t count = PackLines(text, start);
     lines.AddPacked(std::move(text), count);
 }
 
@@ -183,7 +188,10 @@ std::wstring DecodeText(const std::string& bytes)
     FileBytes fileBytes;
     fileBytes.Resize(bytes.size());
     if (!bytes.empty()) std::memcpy(fileBytes.Data(), bytes.data(), bytes.size());
-    return Decode(fileBytes);
+    size_t start = 0;
+    std::wstring text = Decode(fileBytes, start);
+    text.erase(0, start);
+    return text;
 }
 
 bool ReadTextLines(const std::wstring& path, StringList& lines)
@@ -196,6 +204,8 @@ bool ReadTextLines(const std::wstring& path, StringList& lines)
     }
     FileBytes bytes;
     ReadAll(file, bytes);
-    SplitLines(Decode(bytes), lines);
+    size_t start = 0;
+    std::wstring text = Decode(bytes, start);
+    SplitLines(std::move(text), start, lines);
     return true;
 }

@@ -8,6 +8,11 @@ namespace {
 
 uint32_t HashName(std::wstring_view name) { return static_cast<uint32_t>(std::hash<std::wstring_view>()(name)); }
 
+// At most three cells in four are in use, so every probe ends at an empty cell, and probes stay
+// short. A fuller table would cost longer probes; an emptier one costs memory, and a large file's
+// table is new memory, whose first touch costs more than the probing does.
+bool HoldsIndexed(size_t cells, size_t used) { return used * 4 <= cells * 3; }
+
 // Replaced and removed texts are not reclaimed one by one; their room is recovered in one pass
 // once they outweigh the texts in use.
 const size_t kMinUnusedLengthToCompact = 65536;
@@ -113,7 +118,7 @@ void IniEntryList::Reserve(size_t count, size_t characters)
     count += entries_.size();
     entries_.reserve(count);
     size_t cells = 16;
-    while (cells < count * 2) cells *= 2;
+    while (!HoldsIndexed(cells, count)) cells *= 2;
     if (cells > cells_.size()) Rehash(cells);
 }
 
@@ -140,6 +145,13 @@ std::vector<uint32_t> IniEntryList::SortedByName() const
     return result;
 }
 
+bool IniEntryList::InNameOrder() const
+{
+    if (removedCount_ != 0) return false;
+    auto byName = [](const Slot& a, const Slot& b) { return a.Name() < b.Name(); };
+    return std::is_sorted(entries_.begin(), entries_.end(), byName);
+}
+
 size_t IniEntryList::FindCell(std::wstring_view name, uint32_t hash) const
 {
     if (cells_.empty()) return kNone;
@@ -155,11 +167,10 @@ size_t IniEntryList::FindCell(std::wstring_view name, uint32_t hash) const
 
 void IniEntryList::Index(size_t slot)
 {
-    // At most half the cells are in use, so every probe ends at an empty cell. Freed cells are
-    // cleared out first; the table grows only when live names need the room.
-    if ((usedCells_ + 1) * 2 > cells_.size()) {
+    // Freed cells are cleared out first; the table grows only when live names need the room.
+    if (!HoldsIndexed(cells_.size(), usedCells_ + 1)) {
         size_t cells = cells_.empty() ? 16 : cells_.size();
-        while ((indexedCount_ + 1) * 2 > cells) cells *= 2;
+        while (!HoldsIndexed(cells, indexedCount_ + 1)) cells *= 2;
         Rehash(cells);
     }
     size_t mask = cells_.size() - 1;

@@ -42,6 +42,10 @@ public:
     // Ascending by name as unsigned UTF-16 code units (a prefix first); entries of one name keep
     // their order.
     std::vector<uint32_t> SortedByName() const;
+    // True when nothing was removed and the entries, in the order they were added, are already
+    // ascending by name: then positions 0 to Count() - 1 are that order, and no list of positions
+    // needs to be made (a large one is new memory, which costs more to touch than to sort).
+    bool InNameOrder() const;
     // The entry at a position given by InOrder or SortedByName; valid until the list changes.
     IniEntry At(uint32_t position) const { return entries_[position].Entry(); }
 
