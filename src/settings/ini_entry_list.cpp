@@ -21,21 +21,30 @@ const size_t kMinUnusedLengthToCompact = 65536;
 
 void IniEntryList::Append(const IniEntry& entry)
 {
-    AppendKept(IniEntry{text_.Store(entry.name), text_.Store(entry.value), entry.kind});
+    std::wstring_view both = text_.Store(entry.name, entry.value);
+    AppendKept(IniEntry{both.substr(0, entry.name.size()), both.substr(entry.name.size()), entry.kind});
 }
 
 std::wstring_view IniEntryList::KeepText(std::wstring text) { return text_.Keep(std::move(text)); }
 
 void IniEntryList::AppendKept(const IniEntry& entry)
 {
+    // The gap is measured on addresses: name and value need not lie in one text at all.
+    const uintptr_t nameEnd = reinterpret_cast<uintptr_t>(entry.name.data() + entry.name.size());
+    const uintptr_t gap = (reinterpret_cast<uintptr_t>(entry.value.data()) - nameEnd) / sizeof(wchar_t);
+    if (gap > kMaxValueGap) {
+        Append(entry);
+        return;
+    }
     uint32_t hash = HashName(entry.name);
     size_t cell = FindCell(entry.name, hash);
     size_t slot = entries_.size();
-    Slot added;
+    Slot added{};
     added.name = entry.name.data();
     added.nameLength = static_cast<uint32_t>(entry.name.size());
-    added.SetValue(entry.value);
-    added.kind = entry.kind;
+    added.valueLength = static_cast<uint32_t>(entry.value.size());
+    added.valueGap = static_cast<uint8_t>(gap);
+    added.kind = static_cast<uint8_t>(entry.kind);
     added.hash = hash;
     entries_.push_back(added);
     if (cell == kNone) {
@@ -53,10 +62,13 @@ void IniEntryList::Set(std::wstring_view name, std::wstring_view value, IniValue
         return;
     }
     Slot& entry = entries_[cells_[cell] - 1];
-    entry.kind = kind;
+    entry.kind = static_cast<uint8_t>(kind);
     if (entry.Value() == value) return;
-    unusedLength_ += entry.valueLength;
-    entry.SetValue(text_.Store(value));
+    // The name moves along with the new value; where they were is unused from now on.
+    unusedLength_ += entry.nameLength + entry.valueLength;
+    entry.name = text_.Store(entry.Name(), value).data();
+    entry.valueLength = static_cast<uint32_t>(value.size());
+    entry.valueGap = 0;
     CompactIfSparse();
 }
 
@@ -203,9 +215,9 @@ void IniEntryList::MarkRemoved(size_t slot)
     entry.removed = true;
     unusedLength_ += entry.nameLength + entry.valueLength;
     entry.name = nullptr;
-    entry.value = nullptr;
     entry.nameLength = 0;
     entry.valueLength = 0;
+    entry.valueGap = 0;
     ++removedCount_;
 }
 
@@ -237,8 +249,8 @@ void IniEntryList::CompactText()
     text_.Reserve(oldText.StoredLength() - unusedLength_);
     for (Slot& slot : entries_) {
         if (slot.removed) continue;
-        slot.name = text_.Store(slot.Name()).data();
-        slot.SetValue(text_.Store(slot.Value()));
+        slot.name = text_.Store(slot.Name(), slot.Value()).data();
+        slot.valueGap = 0;
     }
     unusedLength_ = 0;
 }
