@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fs/disk_file.h"
+#include "fs/text_lines.h"
 #include "util/encoding.h"
 #include "util/text_buffer.h"
 
@@ -152,25 +153,12 @@ size_t PackLines(std::wstring& text, size_t start)
     // With a line break after every line, each line's terminator has the place of its break.
     text.push_back(L'\n');
     wchar_t* data = &text[0];
-    const size_t size = text.size();
     size_t packed = 0;
-    size_t count = 0;
-    size_t begin = start;
-    while (begin < size) {
-        size_t end = begin;
-        while (data[end] != L'\r' && data[end] != L'\n' && data[end] != 0) ++end;
-        // A line ends at its first zero; what follows it up to the line break is not text.
-        size_t last = end;
-        while (data[end] != L'\r' && data[end] != L'\n') ++end;
-        while (last > begin && IsBlank(data[last - 1])) --last;
-        if (last > begin) {
-            std::wmemmove(data + packed, data + begin, last - begin);
-            packed += last - begin;
-            data[packed++] = 0;
-            ++count;
-        }
-        begin = end + 1;
-    }
+    size_t count = ForEachLine(data, start, text.size(), [data, &packed](const wchar_t* line, size_t length) {
+        std::wmemmove(data + packed, line, length);
+        packed += length;
+        data[packed++] = 0;
+    });
     text.resize(packed);
     return count;
 }
@@ -194,7 +182,7 @@ std::wstring DecodeText(const std::string& bytes)
     return text;
 }
 
-bool ReadTextLines(const std::wstring& path, StringList& lines)
+bool ReadText(const std::wstring& path, std::wstring& text, size_t& start)
 {
     DiskFile file;
     if (path.empty()) {
@@ -204,8 +192,15 @@ bool ReadTextLines(const std::wstring& path, StringList& lines)
     }
     FileBytes bytes;
     ReadAll(file, bytes);
+    text = Decode(bytes, start);
+    return true;
+}
+
+bool ReadTextLines(const std::wstring& path, StringList& lines)
+{
+    std::wstring text;
     size_t start = 0;
-    std::wstring text = Decode(bytes, start);
+    if (!ReadText(path, text, start)) return false;
     SplitLines(std::move(text), start, lines);
     return true;
 }

@@ -10,8 +10,8 @@
 #include "fs/path.h"
 #include "fs/second_attempt.h"
 #include "fs/text_file.h"
+#include "fs/text_lines.h"
 #include "settings/ini_text.h"
-#include "util/string_list.h"
 
 const wchar_t kIniFileName[] = L"Korvid.ini";
 
@@ -119,18 +119,19 @@ bool FindIniFile(std::wstring& path)
 
 bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 {
-    StringList lines;
-    if (!ReadTextLines(path, lines)) return false;
-    entries.Reserve(lines.Count(), 0);
-    // The entries' names and values stay where they are in the text of the lines.
-    std::wstring_view text = entries.KeepText(lines.TakePacked());
+    std::wstring text;
+    size_t start = 0;
+    if (!ReadText(path, text, start)) return false;
+    // The lines are found and parsed in one pass over the text as read, and the entries' names
+    // and values stay where they are in it: nothing of the text is moved or copied. A line break
+    // at the end closes the last line.
+    text.push_back(L'\n');
+    entries.Reserve(static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), L'\n')), 0);
+    std::wstring_view kept = entries.KeepText(std::move(text));
     IniEntry entry;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t end = std::min(text.find(L'\0', begin), text.size());
-        if (ParseIniLine(text.substr(begin, end - begin), entry)) entries.AppendKept(entry);
-        begin = end + 1;
-    }
+    ForEachLine(kept.data(), start, kept.size(), [&entries, &entry](const wchar_t* line, size_t length) {
+        if (ParseIniLine(std::wstring_view(line, length), entry)) entries.AppendKept(entry);
+    });
     return true;
 }
 
