@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "fs/disk_file.h"
@@ -107,6 +109,30 @@ bool WriteIniText(DiskFile& file, const IniEntryList& entries)
     return writer.Flush();
 }
 
+// The line feeds in the text, an upper bound of its lines in files written here or by hand on
+// Windows (a file of lines ended by CR alone only costs the list some growth). Four units are
+// looked at in one step: a count unit by unit takes as long as the parse of the lines does.
+size_t CountLineFeeds(const wchar_t* text, size_t length)
+{
+    static_assert(sizeof(wchar_t) == 2, "UTF-16 units");
+    const uint64_t kLineFeeds = 0x000A000A000A000Aull;
+    const uint64_t kLow = 0x7FFF7FFF7FFF7FFFull;
+    const uint64_t kHigh = 0x8000800080008000ull;
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint64_t units;
+        std::memcpy(&units, text + i, sizeof(units));
+        const uint64_t x = units ^ kLineFeeds;  // a unit that is a line feed is zero now
+        // The high bit of a unit is set where the unit is not zero, without carries between units.
+        const uint64_t nonZero = ((x & kLow) + kLow) | x;
+        const uint64_t zeroMarks = (~nonZero & kHigh) >> 15;  // 1 at the foot of each zero unit
+        count += static_cast<size_t>((zeroMarks * 0x0001000100010001ull) >> 48);
+    }
+    for (; i < length; ++i) count += text[i] == L'\n' ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 bool FindIniFile(std::wstring& path)
@@ -126,7 +152,7 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
     // and values stay where they are in it: nothing of the text is moved or copied. A line break
     // at the end closes the last line.
     text.push_back(L'\n');
-    entries.Reserve(static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), L'\n')), 0);
+    entries.Reserve(CountLineFeeds(text.data() + start, text.size() - start), 0);
     std::wstring_view kept = entries.KeepText(std::move(text));
     IniEntry entry;
     ForEachLine(kept.data(), start, kept.size(), [&entries, &entry](const wchar_t* line, size_t length) {
