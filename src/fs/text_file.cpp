@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fs/disk_file.h"
+#include "fs/text_lines.h"
 #include "util/encoding.h"
 #include "util/text_buffer.h"
 
@@ -88,11 +89,11 @@ TextEncoding DetectEncoding(const FileBytes& bytes)
     return TextEncoding::Ansi;
 }
 
-// The text after the byte-order mark, its units in the given byte order.
+// The text with its byte-order mark still in front (dropping it here would move the whole text),
+// its units in the given byte order.
 std::wstring DecodeUtf16(FileBytes& bytes, bool bigEndian)
 {
     std::wstring text = bytes.TakeUnits();
-    text.erase(0, 1);
     if (bigEndian) {
         for (wchar_t& unit : text) unit = static_cast<wchar_t>((unit << 8) | (unit >> 8));
     }
@@ -116,13 +117,17 @@ std::wstring DecodeRuns(const char* data, size_t size, Convert convert)
     }
 }
 
-std::wstring Decode(FileBytes& bytes)
+// The text begins at start: after the byte-order mark of UTF-16 text, which is left in place.
+std::wstring Decode(FileBytes& bytes, size_t& start)
 {
     const char* data = reinterpret_cast<const char*>(bytes.Data());
+    start = 0;
     switch (DetectEncoding(bytes)) {
     case TextEncoding::Utf16Le:
+        start = 1;
         return DecodeUtf16(bytes, false);
     case TextEncoding::Utf16Be:
+        start = 1;
         return DecodeUtf16(bytes, true);
     case TextEncoding::Utf8:
         return DecodeRuns(data + 3, bytes.Size() - 3, [](const std::string& run) {
@@ -140,39 +145,27 @@ std::wstring Decode(FileBytes& bytes)
     });
 }
 
-// Rewrites the text as its non-empty lines without trailing blanks, each followed by a terminator,
-// and gives their number. Lines only move towards the front, so the text is its own output.
-size_t PackLines(std::wstring& text)
+// Rewrites the text from start on as its non-empty lines without trailing blanks, each followed
+// by a terminator, and gives their number. Lines only move towards the front, so the text is its
+// own output.
+size_t PackLines(std::wstring& text, size_t start)
 {
     // With a line break after every line, each line's terminator has the place of its break.
     text.push_back(L'\n');
     wchar_t* data = &text[0];
-    const size_t size = text.size();
     size_t packed = 0;
-    size_t count = 0;
-    size_t begin = 0;
-    while (begin < size) {
-        size_t end = begin;
-        while (data[end] != L'\r' && data[end] != L'\n' && data[end] != 0) ++end;
-        // A line ends at its first zero; what follows it up to the line break is not text.
-        size_t last = end;
-        while (data[end] != L'\r' && data[end] != L'\n') ++end;
-        while (last > begin && IsBlank(data[last - 1])) --last;
-        if (last > begin) {
-            std::wmemmove(data + packed, data + begin, last - begin);
-            packed += last - begin;
-            data[packed++] = 0;
-            ++count;
-        }
-        begin = end + 1;
-    }
+    size_t count = ForEachLine(data, start, text.size(), [data, &packed](const wchar_t* line, size_t length) {
+        std::wmemmove(data + packed, line, length);
+        packed += length;
+        data[packed++] = 0;
+    });
     text.resize(packed);
     return count;
 }
 
-void SplitLines(std::wstring text, StringList& lines)
+void SplitLines(std::wstring text, size_t start, StringList& lines)
 {
-    size_t count = PackLines(text);
+    size_t count = PackLines(text, start);
     lines.AddPacked(std::move(text), count);
 }
 
@@ -183,10 +176,13 @@ std::wstring DecodeText(const std::string& bytes)
     FileBytes fileBytes;
     fileBytes.Resize(bytes.size());
     if (!bytes.empty()) std::memcpy(fileBytes.Data(), bytes.data(), bytes.size());
-    return Decode(fileBytes);
+    size_t start = 0;
+    std::wstring text = Decode(fileBytes, start);
+    text.erase(0, start);
+    return text;
 }
 
-bool ReadTextLines(const std::wstring& path, StringList& lines)
+bool ReadText(const std::wstring& path, std::wstring& text, size_t& start)
 {
     DiskFile file;
     if (path.empty()) {
@@ -196,6 +192,15 @@ bool ReadTextLines(const std::wstring& path, StringList& lines)
     }
     FileBytes bytes;
     ReadAll(file, bytes);
-    SplitLines(Decode(bytes), lines);
+    text = Decode(bytes, start);
+    return true;
+}
+
+bool ReadTextLines(const std::wstring& path, StringList& lines)
+{
+    std::wstring text;
+    size_t start = 0;
+    if (!ReadText(path, text, start)) return false;
+    SplitLines(std::move(text), start, lines);
     return true;
 }

@@ -8,6 +8,11 @@ namespace {
 
 uint32_t HashName(std::wstring_view name) { return static_cast<uint32_t>(std::hash<std::wstring_view>()(name)); }
 
+// At most three cells in four are in use, so every probe ends at an empty cell, and probes stay
+// short. A fuller table would cost longer probes; an emptier one costs memory, and a large file's
+// table is new memory, whose first touch costs more than the probing does.
+bool HoldsIndexed(size_t cells, size_t used) { return used * 4 <= cells * 3; }
+
 // Replaced and removed texts are not reclaimed one by one; their room is recovered in one pass
 // once they outweigh the texts in use.
 const size_t kMinUnusedLengthToCompact = 65536;
@@ -16,21 +21,30 @@ const size_t kMinUnusedLengthToCompact = 65536;
 
 void IniEntryList::Append(const IniEntry& entry)
 {
-    AppendKept(IniEntry{text_.Store(entry.name), text_.Store(entry.value), entry.kind});
+    std::wstring_view both = text_.Store(entry.name, entry.value);
+    AppendKept(IniEntry{both.substr(0, entry.name.size()), both.substr(entry.name.size()), entry.kind});
 }
 
 std::wstring_view IniEntryList::KeepText(std::wstring text) { return text_.Keep(std::move(text)); }
 
 void IniEntryList::AppendKept(const IniEntry& entry)
 {
+    // The gap is measured on addresses: name and value need not lie in one text at all.
+    const uintptr_t nameEnd = reinterpret_cast<uintptr_t>(entry.name.data() + entry.name.size());
+    const uintptr_t gap = (reinterpret_cast<uintptr_t>(entry.value.data()) - nameEnd) / sizeof(wchar_t);
+    if (gap > kMaxValueGap) {
+        Append(entry);
+        return;
+    }
     uint32_t hash = HashName(entry.name);
     size_t cell = FindCell(entry.name, hash);
     size_t slot = entries_.size();
-    Slot added;
+    Slot added{};
     added.name = entry.name.data();
     added.nameLength = static_cast<uint32_t>(entry.name.size());
-    added.SetValue(entry.value);
-    added.kind = entry.kind;
+    added.valueLength = static_cast<uint32_t>(entry.value.size());
+    added.valueGap = static_cast<uint8_t>(gap);
+    added.kind = static_cast<uint8_t>(entry.kind);
     added.hash = hash;
     entries_.push_back(added);
     if (cell == kNone) {
@@ -48,10 +62,13 @@ void IniEntryList::Set(std::wstring_view name, std::wstring_view value, IniValue
         return;
     }
     Slot& entry = entries_[cells_[cell] - 1];
-    entry.kind = kind;
+    entry.kind = static_cast<uint8_t>(kind);
     if (entry.Value() == value) return;
-    unusedLength_ += entry.valueLength;
-    entry.SetValue(text_.Store(value));
+    // The name moves along with the new value; where they were is unused from now on.
+    unusedLength_ += entry.nameLength + entry.valueLength;
+    entry.name = text_.Store(entry.Name(), value).data();
+    entry.valueLength = static_cast<uint32_t>(value.size());
+    entry.valueGap = 0;
     CompactIfSparse();
 }
 
@@ -113,7 +130,7 @@ void IniEntryList::Reserve(size_t count, size_t characters)
     count += entries_.size();
     entries_.reserve(count);
     size_t cells = 16;
-    while (cells < count * 2) cells *= 2;
+    while (!HoldsIndexed(cells, count)) cells *= 2;
     if (cells > cells_.size()) Rehash(cells);
 }
 
@@ -140,6 +157,13 @@ std::vector<uint32_t> IniEntryList::SortedByName() const
     return result;
 }
 
+bool IniEntryList::InNameOrder() const
+{
+    if (removedCount_ != 0) return false;
+    auto byName = [](const Slot& a, const Slot& b) { return a.Name() < b.Name(); };
+    return std::is_sorted(entries_.begin(), entries_.end(), byName);
+}
+
 size_t IniEntryList::FindCell(std::wstring_view name, uint32_t hash) const
 {
     if (cells_.empty()) return kNone;
@@ -155,11 +179,10 @@ size_t IniEntryList::FindCell(std::wstring_view name, uint32_t hash) const
 
 void IniEntryList::Index(size_t slot)
 {
-    // At most half the cells are in use, so every probe ends at an empty cell. Freed cells are
-    // cleared out first; the table grows only when live names need the room.
-    if ((usedCells_ + 1) * 2 > cells_.size()) {
+    // Freed cells are cleared out first; the table grows only when live names need the room.
+    if (!HoldsIndexed(cells_.size(), usedCells_ + 1)) {
         size_t cells = cells_.empty() ? 16 : cells_.size();
-        while ((indexedCount_ + 1) * 2 > cells) cells *= 2;
+        while (!HoldsIndexed(cells, indexedCount_ + 1)) cells *= 2;
         Rehash(cells);
     }
     size_t mask = cells_.size() - 1;
@@ -192,9 +215,9 @@ void IniEntryList::MarkRemoved(size_t slot)
     entry.removed = true;
     unusedLength_ += entry.nameLength + entry.valueLength;
     entry.name = nullptr;
-    entry.value = nullptr;
     entry.nameLength = 0;
     entry.valueLength = 0;
+    entry.valueGap = 0;
     ++removedCount_;
 }
 
@@ -226,8 +249,8 @@ void IniEntryList::CompactText()
     text_.Reserve(oldText.StoredLength() - unusedLength_);
     for (Slot& slot : entries_) {
         if (slot.removed) continue;
-        slot.name = text_.Store(slot.Name()).data();
-        slot.SetValue(text_.Store(slot.Value()));
+        slot.name = text_.Store(slot.Name(), slot.Value()).data();
+        slot.valueGap = 0;
     }
     unusedLength_ = 0;
 }

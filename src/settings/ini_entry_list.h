@@ -3,7 +3,7 @@
 // each name's first entry, so lookups and writes cost the same with a few entries or many. The
 // list keeps its own copies of all names and values.
 //
-// Each entry takes 32 bytes: the memory of a large file's entries is new to the process when it is
+// Each entry takes 24 bytes: the memory of a large file's entries is new to the process when it is
 // loaded, and touching new memory (a page fault per page) costs more there than the parsing does.
 
 #include <cstddef>
@@ -42,31 +42,35 @@ public:
     // Ascending by name as unsigned UTF-16 code units (a prefix first); entries of one name keep
     // their order.
     std::vector<uint32_t> SortedByName() const;
+    // True when nothing was removed and the entries, in the order they were added, are already
+    // ascending by name: then positions 0 to Count() - 1 are that order, and no list of positions
+    // needs to be made (a large one is new memory, which costs more to touch than to sort).
+    bool InNameOrder() const;
     // The entry at a position given by InOrder or SortedByName; valid until the list changes.
     IniEntry At(uint32_t position) const { return entries_[position].Entry(); }
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
+    // A name and its value lie in one text, the value a few characters behind the name: right
+    // behind it where the list stored the two, or behind "=" and the kind's mark in a line kept
+    // from the file. One pointer then serves both, which keeps an entry at 24 bytes.
+    static constexpr size_t kMaxValueGap = 7;
+
     struct Slot {
-        const wchar_t* name = nullptr;
-        const wchar_t* value = nullptr;
-        uint32_t nameLength = 0;
-        uint32_t valueLength = 0;
-        uint32_t hash = 0;
-        IniValueKind kind = IniValueKind::Plain;
-        bool indexed = false;  // the first entry of its name, found through the table
-        bool removed = false;
-        bool hasTwins = false;  // later entries of the same name follow (a hand-edited file)
+        const wchar_t* name;
+        uint32_t nameLength;
+        uint32_t valueLength;
+        uint32_t hash;
+        uint8_t kind : 2;      // an IniValueKind
+        uint8_t valueGap : 3;  // characters between the name's end and the value
+        uint8_t indexed : 1;   // the first entry of its name, found through the table
+        uint8_t removed : 1;
+        uint8_t hasTwins : 1;  // later entries of the same name follow (a hand-edited file)
 
         std::wstring_view Name() const { return std::wstring_view(name, nameLength); }
-        std::wstring_view Value() const { return std::wstring_view(value, valueLength); }
-        void SetValue(std::wstring_view text)
-        {
-            value = text.data();
-            valueLength = static_cast<uint32_t>(text.size());
-        }
-        IniEntry Entry() const { return IniEntry{Name(), Value(), kind}; }
+        std::wstring_view Value() const { return std::wstring_view(name + nameLength + valueGap, valueLength); }
+        IniEntry Entry() const { return IniEntry{Name(), Value(), static_cast<IniValueKind>(kind)}; }
     };
 
     // Open addressing with linear probing over slot numbers plus one; 0 is an empty cell.
@@ -80,7 +84,7 @@ private:
     void CompactIfSparse();
     void CompactText();
 
-    static_assert(sizeof(Slot) <= 32, "an entry takes 32 bytes");
+    static_assert(sizeof(Slot) <= 24, "an entry takes 24 bytes");
     std::vector<Slot> entries_;
     std::vector<uint32_t> cells_;
     IniTextPool text_;

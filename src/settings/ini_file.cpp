@@ -3,20 +3,22 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "fs/disk_file.h"
 #include "fs/file_ops.h"
 #include "fs/path.h"
 #include "fs/second_attempt.h"
 #include "fs/text_file.h"
+#include "fs/text_lines.h"
 #include "settings/ini_text.h"
-#include "util/string_list.h"
+#include "settings/ini_text_writer.h"
 
 const wchar_t kIniFileName[] = L"Korvid.ini";
 
 namespace {
 
-const wchar_t kByteOrderMark = 0xFEFF;
 const uint32_t kIniCreateMode = DiskFile::kCreateShareRead | 1;
 // The attributes a user gives the file (read-only files are never saved); the archive mark
 // belongs to the new text.
@@ -44,31 +46,28 @@ bool MoveInto(const std::wstring& source, const std::wstring& target)
            MoveFileExW(longSource.c_str(), longTarget.c_str(), flags);
 }
 
-bool WriteUnits(DiskFile& file, const std::wstring& text)
+// The line feeds in the text, an upper bound of its lines in files written here or by hand on
+// Windows (a file of lines ended by CR alone only costs the list some growth). Four units are
+// looked at in one step: a count unit by unit takes as long as the parse of the lines does.
+size_t CountLineFeeds(const wchar_t* text, size_t length)
 {
-    return file.Write(text.data(), text.size() * sizeof(wchar_t));
-}
-
-// The lines go out through a buffer of moderate size, which is reused: setting up one large text
-// in memory would cost more than writing it.
-bool WriteIniText(DiskFile& file, const IniEntryList& entries)
-{
-    const size_t kBufferLength = 32768;
-    std::wstring buffer;
-    buffer.reserve(kBufferLength);
-    buffer += kByteOrderMark;
-    for (uint32_t position : entries.SortedByName()) {
-        const IniEntry entry = entries.At(position);
-        size_t length = IniLineLength(entry);
-        if (buffer.size() + length > kBufferLength) {
-            if (!WriteUnits(file, buffer)) return false;
-            buffer.clear();
-        }
-        size_t end = buffer.size();
-        buffer.resize(end + length);
-        WriteIniLine(entry, &buffer[end]);
+    static_assert(sizeof(wchar_t) == 2, "UTF-16 units");
+    const uint64_t kLineFeeds = 0x000A000A000A000Aull;
+    const uint64_t kLow = 0x7FFF7FFF7FFF7FFFull;
+    const uint64_t kHigh = 0x8000800080008000ull;
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint64_t units;
+        std::memcpy(&units, text + i, sizeof(units));
+        const uint64_t x = units ^ kLineFeeds;  // a unit that is a line feed is zero now
+        // The high bit of a unit is set where the unit is not zero, without carries between units.
+        const uint64_t nonZero = ((x & kLow) + kLow) | x;
+        const uint64_t zeroMarks = (~nonZero & kHigh) >> 15;  // 1 at the foot of each zero unit
+        count += static_cast<size_t>((zeroMarks * 0x0001000100010001ull) >> 48);
     }
-    return WriteUnits(file, buffer);
+    for (; i < length; ++i) count += text[i] == L'\n' ? 1 : 0;
+    return count;
 }
 
 }  // namespace
@@ -83,18 +82,19 @@ bool FindIniFile(std::wstring& path)
 
 bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 {
-    StringList lines;
-    if (!ReadTextLines(path, lines)) return false;
-    entries.Reserve(lines.Count(), 0);
-    // The entries' names and values stay where they are in the text of the lines.
-    std::wstring_view text = entries.KeepText(lines.TakePacked());
+    std::wstring text;
+    size_t start = 0;
+    if (!ReadText(path, text, start)) return false;
+    // The lines are found and parsed in one pass over the text as read, and the entries' names
+    // and values stay where they are in it: nothing of the text is moved or copied. A line break
+    // at the end closes the last line.
+    text.push_back(L'\n');
+    entries.Reserve(CountLineFeeds(text.data() + start, text.size() - start), 0);
+    std::wstring_view kept = entries.KeepText(std::move(text));
     IniEntry entry;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t end = std::min(text.find(L'\0', begin), text.size());
-        if (ParseIniLine(text.substr(begin, end - begin), entry)) entries.AppendKept(entry);
-        begin = end + 1;
-    }
+    ForEachLine(kept.data(), start, kept.size(), [&entries, &entry](const wchar_t* line, size_t length) {
+        if (ParseIniLine(std::wstring_view(line, length), entry)) entries.AppendKept(entry);
+    });
     return true;
 }
 

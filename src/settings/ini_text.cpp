@@ -1,5 +1,6 @@
 #include "settings/ini_text.h"
 
+#include <cstring>
 #include <string>
 
 #include "util/number_text.h"
@@ -10,13 +11,26 @@ namespace {
 const wchar_t kBinaryPrefix[] = L"bin:";
 const size_t kBinaryPrefixLength = 4;
 
+// The texts are short: a library copy call for each costs more than it saves, and a copy of one
+// unit at a time takes several times as long as one of four units (eight bytes) at a time.
+wchar_t* CopyUnits(std::wstring_view text, wchar_t* out)
+{
+    const wchar_t* in = text.data();
+    size_t left = text.size();
+    for (; left >= 4; left -= 4, in += 4, out += 4) std::memcpy(out, in, 4 * sizeof(wchar_t));
+    for (; left > 0; --left) *out++ = *in++;
+    return out;
+}
+
 }  // namespace
 
 bool ParseIniLine(std::wstring_view line, IniEntry& entry)
 {
     if (line.empty() || !IsAsciiLetter(line[0])) return false;
-    size_t equals = line.find(L'=');
-    if (equals == std::wstring_view::npos) return false;
+    // A plain loop: names are short, and a library search call for each line costs more.
+    size_t equals = 1;
+    while (equals < line.size() && line[equals] != L'=') ++equals;
+    if (equals == line.size()) return false;
     entry.name = line.substr(0, equals);
     std::wstring_view value = line.substr(equals + 1);
     if (!value.empty() && value[0] == L'"') {
@@ -43,14 +57,13 @@ size_t IniLineLength(const IniEntry& entry)
 
 wchar_t* WriteIniLine(const IniEntry& entry, wchar_t* out)
 {
-    // Plain loops: the texts are short, and a library copy call for each costs more than it saves.
-    for (wchar_t c : entry.name) *out++ = c;
+    out = CopyUnits(entry.name, out);
     *out++ = L'=';
     if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
     if (entry.kind == IniValueKind::Binary) {
         for (size_t i = 0; i < kBinaryPrefixLength; ++i) *out++ = kBinaryPrefix[i];
     }
-    for (wchar_t c : entry.value) *out++ = c;
+    out = CopyUnits(entry.value, out);
     if (entry.kind == IniValueKind::Quoted) *out++ = L'"';
     *out++ = L'\r';
     *out++ = L'\n';

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-std::wstring_view IniTextPool::Store(std::wstring_view text)
+std::wstring_view IniTextPool::Store(std::wstring_view first, std::wstring_view second)
 {
-    if (text.empty()) return std::wstring_view();
-    if (text.size() > free_) Reserve(text.size());
+    const size_t length = first.size() + second.size();
+    if (length == 0) return std::wstring_view();
+    if (length > free_) Reserve(length);
     wchar_t* place = blocks_.back().get() + used_;
-    std::copy(text.begin(), text.end(), place);
-    used_ += text.size();
-    free_ -= text.size();
-    storedLength_ += text.size();
-    return std::wstring_view(place, text.size());
+    std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), place));
+    used_ += length;
+    free_ -= length;
+    storedLength_ += length;
+    return std::wstring_view(place, length);
 }
 
 std::wstring_view IniTextPool::Keep(std::wstring text)

@@ -13,7 +13,9 @@
 class IniTextPool {
 public:
     // A copy of the text, owned by the pool.
-    std::wstring_view Store(std::wstring_view text);
+    std::wstring_view Store(std::wstring_view text) { return Store(text, std::wstring_view()); }
+    // A copy of the two texts, the second right behind the first, as one text.
+    std::wstring_view Store(std::wstring_view first, std::wstring_view second);
     // Takes over a whole text, so that parts of it serve as stored texts without being copied.
     std::wstring_view Keep(std::wstring text);
     // Makes the next block hold at least this many characters, so texts of that total length

@@ -203,6 +203,24 @@ TEST_F(PortableSettings, EightBitFilesAreReadAndWrittenBackAsUtf16)
     EXPECT_EQ(Utf16File(std::wstring(kGlobals) + L"HKCU\\Setup\\A=\"x\"\r\n"), SavedBytes());
 }
 
+// The byte-order mark is no part of the first line, whatever the byte order, and any line end
+// (CR LF, LF or CR alone) ends a line.
+TEST_F(PortableSettings, BigEndianFilesWithAnyLineEndsAreReadFromTheFirstLine)
+{
+    const std::wstring lines = L"HKCU\\Setup\\B=\"first\"\nHKCU\\Setup\\A=2\rHKCU\\Setup\\C=bin:0A\r\n";
+    std::string bytes = "\xFE\xFF";
+    for (wchar_t unit : lines) {
+        bytes += static_cast<char>(unit >> 8);
+        bytes += static_cast<char>(unit & 0xFF);
+    }
+    WriteBytes(IniPath(), bytes);
+    EXPECT_EQ(L"first", ReadText(HKEY_CURRENT_USER, L"Setup", L"B"));
+    FreshStore();
+    EXPECT_EQ(Utf16File(std::wstring(kGlobals) + L"HKCU\\Setup\\A=2\r\nHKCU\\Setup\\B=\"first\"\r\n"
+                                                   L"HKCU\\Setup\\C=bin:0A\r\n"),
+              SavedBytes());
+}
+
 TEST_F(PortableSettings, TheStoreSavesAtProcessExit)
 {
     WriteIni(L"HKCU\\Setup\\Links\\Desktop=\"0\"\r\n");
