@@ -115,7 +115,7 @@ double LoadSaveRatio(size_t count)
     std::vector<double> loads;
     std::vector<double> saves;
     std::vector<double> readLines;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < 15; ++round) {
         double start = Now();
         std::string bytes = ReadFileBytes(IniPath());
         WriteFileBytes(copy, bytes, true);

@@ -27,7 +27,7 @@
 
 namespace {
 
-const int kRounds = 9;
+const int kRounds = 15;
 const wchar_t kFolder[] = L"C:\\korvid-bench-setup";
 const wchar_t kEveryChoice[] = L"-setup -initA111111111111111111D1M1P1S1C1I1";
 
