@@ -12,8 +12,8 @@
 #include "resource_ids.h"
 #include "setup/setup_front_end.h"
 #include "uninstall/run_uninstall.h"
-#include "util/dll_search.h"
 #include "util/com_apartment.h"
+#include "util/dll_search.h"
 #include "util/run_state.h"
 #include "util/unique_resource.h"
 

@@ -12,9 +12,9 @@
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "settings/classes_values.h"
+#include "settings/key_writer.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
-#include "settings/key_writer.h"
 #include "util/text_compare.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 // Several values of one key, written through one key handle instead of a create, set and close for
-// each value. Each value is offered to the settings store first, as WriteString and WriteDword do:
-// while a portable settings file is in use it takes those it keeps, and the registry key is opened
-// only for a value that the store passes on. The key is composed as for those writes
-// (ProductKeyPath) and opened in the registry view in force at the first such value.
+// each value (WriteString and WriteDword are a writer for one value). Each value is offered to the
+// settings store first: while a portable settings file is in use it takes those it keeps, and the
+// registry key is opened only for a value that the store passes on. The key is composed as for
+// those writes (ProductKeyPath) and opened in the registry view in force at the first such value.
 
 #include <windows.h>
 

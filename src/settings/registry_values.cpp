@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "settings/key_writer.h"
 #include "settings/product_key.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
-#include "settings/key_writer.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -26,15 +26,6 @@ bool OpenKeyForRead(HKEY root, const std::wstring& key, UniqueHkey& handle)
                          KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | RegistryView(), handle.put()) == ERROR_SUCCESS;
 }
 
-LONG WriteValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD type, const void* data,
-                DWORD bytes)
-{
-    UniqueHkey handle;
-    LONG result = OpenKeyForWrite(root, key, handle);
-    if (result != ERROR_SUCCESS) return result;
-    return RegSetValueExW(handle.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes);
-}
-
 void CopyTruncated(wchar_t* buffer, size_t capacity, const std::wstring& text)
 {
     if (capacity == 0) return;
@@ -47,9 +38,7 @@ void CopyTruncated(wchar_t* buffer, size_t capacity, const std::wstring& text)
 
 LONG WriteString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value)
 {
-    if (GetSettingsStore().TryWriteString(root, key, name, value)) return ERROR_SUCCESS;
-    return WriteValue(root, key, name, REG_SZ, value.c_str(),
-                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    return KeyWriter(root, key).WriteString(name, value);
 }
 
 LONG WriteStringUser(const std::wstring& key, const std::wstring& name, const std::wstring& value)
@@ -59,8 +48,7 @@ LONG WriteStringUser(const std::wstring& key, const std::wstring& name, const st
 
 LONG WriteDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value)
 {
-    if (GetSettingsStore().TryWriteDword(root, key, name, value)) return ERROR_SUCCESS;
-    return WriteValue(root, key, name, REG_DWORD, &value, sizeof(value));
+    return KeyWriter(root, key).WriteDword(name, value);
 }
 
 LONG WriteDwordUser(const std::wstring& key, const std::wstring& name, DWORD value)

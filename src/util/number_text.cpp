@@ -2,34 +2,42 @@
 
 #include "util/text_buffer.h"
 
+namespace {
+
+const size_t kMostDigits = 20;  // of a 64-bit number
+
+// The value's decimal digits, at most maxDigits of them (the least significant), written so that
+// they end at end; gives where they begin.
+wchar_t* DigitsEndingAt(uint64_t value, size_t maxDigits, wchar_t* end)
+{
+    size_t count = 0;
+    do {
+        *--end = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0 && ++count < maxDigits);
+    return end;
+}
+
+}  // namespace
+
 void IntToText(int64_t value, wchar_t* destination)
 {
     const bool negative = value < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    const int maxDigits = negative ? 18 : 19;
+    wchar_t digits[kMostDigits];
+    const wchar_t* first = DigitsEndingAt(magnitude, negative ? 18 : 19, digits + kMostDigits);
 
-    wchar_t digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0 && count < maxDigits);
-
-    int out = 0;
-    if (negative) destination[out++] = L'-';
-    while (count > 0) destination[out++] = digits[--count];
-    destination[out] = 0;
+    wchar_t* out = destination;
+    if (negative) *out++ = L'-';
+    while (first != digits + kMostDigits) *out++ = *first++;
+    *out = 0;
 }
 
 std::wstring NumberText(uint64_t value)
 {
-    wchar_t digits[20];
-    size_t count = 0;
-    do {
-        digits[sizeof(digits) / sizeof(digits[0]) - ++count] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return std::wstring(digits + sizeof(digits) / sizeof(digits[0]) - count, count);
+    wchar_t digits[kMostDigits];
+    const wchar_t* first = DigitsEndingAt(value, kMostDigits, digits + kMostDigits);
+    return std::wstring(first, static_cast<const wchar_t*>(digits + kMostDigits));
 }
 
 int64_t ParseInt(const wchar_t* text)
