@@ -231,9 +231,9 @@ inline void Replay(const std::string& planBytes)
     for (uint32_t k = 0; k < keyCount; ++k) {
         std::wstring subkey;
         HKEY root = RootOf(reader.Text(), subkey);
-        HKEY key = nullptr;
+        UniqueHkey key;
         const LONG created = RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
-                                             nullptr, &key, nullptr);
+                                             nullptr, key.put(), nullptr);
         const uint32_t setCount = reader.Number();
         const uint32_t removedCount = reader.Number();
         for (uint32_t v = 0; v < setCount; ++v) {
@@ -242,13 +242,12 @@ inline void Replay(const std::string& planBytes)
             uint32_t size = 0;
             const char* data = reader.Bytes(size);
             if (created == ERROR_SUCCESS)
-                RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data), size);
+                RegSetValueExW(key.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data), size);
         }
         for (uint32_t v = 0; v < removedCount; ++v) {
             const wchar_t* name = reader.Text();
-            if (created == ERROR_SUCCESS) RegDeleteValueW(key, name);
+            if (created == ERROR_SUCCESS) RegDeleteValueW(key.get(), name);
         }
-        if (created == ERROR_SUCCESS) RegCloseKey(key);
     }
     for (uint32_t k = 0; k < removedKeyCount; ++k) {
         std::wstring subkey;
@@ -259,11 +258,10 @@ inline void Replay(const std::string& planBytes)
         const std::wstring path = reader.Text();
         uint32_t size = 0;
         const char* bytes = reader.Bytes(size);
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) continue;
+        UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        if (!file) continue;
         DWORD written = 0;
-        WriteFile(file, bytes, size, &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.get(), bytes, size, &written, nullptr);
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
