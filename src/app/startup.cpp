@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/run_lock.h"
+#include "app/run_report.h"
 #include "app/switches.h"
 #include "fs/system_library.h"
 #include "loc/dialog_resources.h"
@@ -87,6 +88,8 @@ void RunJob()
     std::optional<DialogSupport> dialogs;
     if (state.setupMode && !state.IsSilent()) dialogs.emplace();
 
+    LogRunContext();
+
     RunLock lock;
     if (!lock.Acquire(kAnotherRunWaitMilliseconds)) {
         TellAnotherRunIsInProgress();
@@ -109,8 +112,10 @@ int RunProgram(HINSTANCE ownModule)
 
     ReadInstallerSwitches();
     ParseSwitches(GetCommandLineW(), false);
+    OpenRequestedRunLog();
     // The two jobs never both hold: "setup" is itself a counted switch. A run with neither (the
     // installer's "-msi" probe) needs no COM and no dialog support.
     if (GetRunState().setupMode || GetRunState().uninstallMode) RunJob();
+    LogRunEnd(GetRunState().exitCode);
     return GetRunState().exitCode;
 }

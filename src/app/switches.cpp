@@ -41,6 +41,21 @@ bool ReadSilentSwitch(const std::wstring& name, RunState& state)
     return true;
 }
 
+// -log, -log=PATH: asks for the run's log; not counted, so that "-s -log" still uninstalls.
+bool ReadLogSwitch(const std::wstring& name, RunState& state)
+{
+    if (!StartsWithKeyword(name, L"log")) return false;
+    if (name.size() == 3) {
+        state.logRequested = true;
+        state.logPath.clear();
+        return true;
+    }
+    if (name[3] != L'=') return false;
+    state.logRequested = true;
+    state.logPath = name.substr(4);
+    return true;
+}
+
 void ShowWarningMessage()
 {
     std::wstring text = GetMessageText(IDS_UNINSTALLCOMPLETED);
@@ -66,7 +81,7 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
         ++switchCount;
         const std::wstring name = token.substr(1);
 
-        if (ReadSilentSwitch(name, state)) {
+        if (ReadSilentSwitch(name, state) || ReadLogSwitch(name, state)) {
             --switchCount;
             continue;
         }

@@ -27,6 +27,8 @@ struct RunState {
     bool extAll = false;
     std::wstring initPreset;  // at most 39 characters
     int exitCode = kExitDone;
+    bool logRequested = false;
+    std::wstring logPath;  // empty: a time-stamped file in the temporary folder
 
     bool IsSilent() const { return silentLevel == 1; }
 };

@@ -1,0 +1,137 @@
+// The log an administrator asks for with -log: a silent run of the built tool does what it does
+// without one, and leaves the log of it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/process_runner.h"
+#include "harness/test_files.h"
+#include "harness/tool_install.h"
+#include "setup_e2e_support.h"
+
+using harness::RunningProgram;
+
+namespace {
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The tool, one listed file and the list in a folder of its own, with a temporary folder beside it.
+struct LoggedInstall {
+    explicit LoggedInstall(const std::wstring& name)
+    {
+        const std::wstring root = harness::FreshFolder(L"runlog-" + name);
+        folder = root + L"\\Korvid";
+        temp = root + L"\\temp";
+        logs = root + L"\\logs";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW(temp.c_str(), nullptr);
+        CreateDirectoryW(logs.c_str(), nullptr);
+        tool = harness::InstallTool(folder);
+        EXPECT_FALSE(tool.empty());
+        EXPECT_TRUE(harness::WriteFileBytes(folder + L"\\listed.txt", "data"));
+        EXPECT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", "listed.txt\r\n"));
+    }
+    harness::EnvironmentChanges Environment() const { return {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}}; }
+    DWORD Run(const std::wstring& arguments) const
+    {
+        RunningProgram program(tool, arguments, Environment());
+        EXPECT_TRUE(program.Started()) << program.StartError();
+        EXPECT_TRUE(program.WaitForExit(60000));
+        return program.ExitCode();
+    }
+    bool WaitForTheFolderToGo() const
+    {
+        for (int i = 0; i < 300 && Exists(folder); ++i) Sleep(100);
+        return !Exists(folder);
+    }
+    std::vector<std::wstring> LogsIn(const std::wstring& where) const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE search = FindFirstFileW((where + L"\\Korvid-*.log").c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(data.cFileName);
+        while (FindNextFileW(search, &data));
+        FindClose(search);
+        return names;
+    }
+
+    std::wstring folder, temp, logs, tool;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool HasLineWith(const std::vector<std::string>& lines, const std::string& part)
+{
+    for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// -s -log=PATH uninstalls as -s does (the log switch is not counted) and the log tells the story.
+TEST(RunLogRun, ASilentUninstallWithALogRemovesEverythingAndLeavesTheLog)
+{
+    LoggedInstall install(L"given");
+    const std::wstring log = install.logs + L"\\uninstall.log";
+    EXPECT_EQ(0u, install.Run(L"-s \"-log=" + log + L"\""));
+    EXPECT_FALSE(Exists(install.folder + L"\\listed.txt"));
+    EXPECT_TRUE(install.WaitForTheFolderToGo());
+
+    const std::vector<std::string> lines = Lines(harness::ReadFileBytes(log));
+    ASSERT_FALSE(lines.empty()) << "no log";
+    for (const char* part : {"command line: ", "account: ", "Windows ", "settings: registry", "listed.txt"})
+        EXPECT_TRUE(HasLineWith(lines, part)) << part;
+    EXPECT_NE(std::string::npos, lines.back().find(" exit code 0")) << lines.back();
+}
+
+// -log alone makes a new, time-stamped file in the temporary folder; a log that cannot be written
+// changes nothing of what the run does.
+TEST(RunLogRun, TheDefaultLogIsNewInTheTemporaryFolderAndAnUnwritableOneIsSkipped)
+{
+    LoggedInstall install(L"default");
+    EXPECT_EQ(0u, install.Run(L"-log -s"));
+    EXPECT_FALSE(Exists(install.folder + L"\\listed.txt"));
+    const std::vector<std::wstring> logs = install.LogsIn(install.temp);
+    ASSERT_EQ(1u, logs.size());
+    EXPECT_EQ(0u, logs[0].find(L"Korvid-uninstall-"));
+    EXPECT_TRUE(install.WaitForTheFolderToGo());
+
+    LoggedInstall unwritable(L"unwritable");
+    EXPECT_EQ(0u, unwritable.Run(L"-s -log=" + unwritable.logs + L"\\missing\\run.log"));
+    EXPECT_FALSE(Exists(unwritable.folder + L"\\listed.txt"));
+    EXPECT_TRUE(unwritable.WaitForTheFolderToGo());
+}
+
+// The installer's command line may ask for the log of the setup it starts.
+class RunLogSetup : public setup_e2e::SetupE2eTest {};
+
+TEST_F(RunLogSetup, TheInstallersCommandLineAsksForASetupLog)
+{
+    const std::wstring tool = InstallFreshTool(L"runlog-setup");
+    const std::wstring log = harness::FreshFolder(L"runlog-setup-logs") + L"\\setup.log";
+    std::unique_ptr<harness::RunningProgram> program =
+        Start(tool, L"-setup", {{L"sfxcmd", L"-s -log=\"" + log + L"\""}});
+    ASSERT_TRUE(program->WaitForExit(60000));
+    EXPECT_EQ(0u, program->ExitCode());
+    const std::vector<std::string> lines = Lines(harness::ReadFileBytes(log));
+    ASSERT_FALSE(lines.empty()) << "no log";
+    EXPECT_TRUE(HasLineWith(lines, "installer's command line (sfxcmd): -s -log="));
+    EXPECT_NE(std::string::npos, lines.back().find(" exit code 0")) << lines.back();
+}
