@@ -5,9 +5,11 @@
 
 #include "settings/product_key.h"
 #include "settings/registry_access.h"
+#include "settings/registry_log.h"
 #include "settings/registry_tree.h"
 #include "settings/settings_store.h"
 #include "util/module_function.h"
+#include "util/run_log.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -104,10 +106,9 @@ void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
 {
     if (GetSettingsStore().TryDelete(root, key, name)) return;
     UniqueHkey handle;
-    if (RegOpenKeyExW(root, ProductKeyPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put()) != ERROR_SUCCESS) {
-        return;
-    }
-    RegDeleteValueW(handle.get(), name.c_str());
+    LONG result = RegOpenKeyExW(root, ProductKeyPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put());
+    if (result == ERROR_SUCCESS) result = RegDeleteValueW(handle.get(), name.c_str());
+    LogRegistryFailure(L"deleting", root, key, &name, result);
 }
 
 void DeleteKey(HKEY root, const std::wstring& key)
@@ -138,6 +139,11 @@ void DeleteKeyTree(HKEY root, const std::wstring& key)
     std::wstring path = ProductKeyPath(root, key);
     if (path.empty()) return;
     DeleteKeyTreePasses([&](UniqueHkey& top) { return OpenTreeKey(root, path.c_str(), top); });
+    if (LogWanted()) {
+        UniqueHkey left;
+        if (RegOpenKeyExW(root, path.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, left.put()) == ERROR_SUCCESS)
+            LogLine(L"deleting the tree " + RegistryAddressText(root, key, nullptr) + L" failed: part of it is left");
+    }
 }
 
 bool ClassesKeyExists(const std::wstring& key)

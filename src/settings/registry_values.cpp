@@ -6,6 +6,7 @@
 #include "settings/key_writer.h"
 #include "settings/product_key.h"
 #include "settings/registry_access.h"
+#include "settings/registry_log.h"
 #include "settings/settings_store.h"
 #include "util/unique_resource.h"
 
@@ -141,9 +142,10 @@ LONG KeyWriter::WriteDword(const std::wstring& name, DWORD value)
 LONG KeyWriter::SetValue(const std::wstring& name, DWORD type, const void* data, DWORD bytes)
 {
     // A key that could not be made is tried again for the next value, as its own write would.
-    if (!handle_) {
-        const LONG result = OpenKeyForWrite(root_, key_, handle_);
-        if (result != ERROR_SUCCESS) return result;
-    }
-    return RegSetValueExW(handle_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes);
+    LONG result = ERROR_SUCCESS;
+    if (!handle_) result = OpenKeyForWrite(root_, key_, handle_);
+    if (result == ERROR_SUCCESS)
+        result = RegSetValueExW(handle_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes);
+    LogRegistryFailure(L"writing", root_, key_, &name, result);
+    return result;
 }
