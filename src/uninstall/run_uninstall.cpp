@@ -139,7 +139,7 @@ void RunUninstall()
     } else {
         // A run interrupted after deleting the list, or another run still at work: the files are
         // not known any more, but the registrations, the tool and an empty folder can still go.
-        GetRunState().exitCode = kExitListUnreadable;
+        GetRunState().exitCode = kExitFailed;
         if (!silent) ShowMessage(nullptr, listMissingText.c_str(), caption, kInformationFlags);
     }
     ForgetDeletedSettingsFile();

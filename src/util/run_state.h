@@ -18,6 +18,12 @@ const int kExitAccessDenied = 5;
 const int kExitDeclined = 1602;
 const int kExitAnotherRun = 1618;
 const int kExitRestartNeeded = 3010;
+// An uninstall that removed the registrations but had to leave the installed files (its list was
+// gone): a failure a deployment tool reports or retries, unlike 2, where nothing was removed.
+const int kExitFailed = 1603;
+// Switches of which not one is a job or a switch this program knows (another installer system's,
+// such as /quiet or /VERYSILENT): nothing was done.
+const int kExitInvalidCommandLine = 1639;
 
 struct RunState {
     bool setupMode = false;
@@ -27,6 +33,10 @@ struct RunState {
     bool extAll = false;
     std::wstring initPreset;  // at most 39 characters
     int exitCode = kExitDone;
+    // -log or -log=PATH, on either command line: a record of the run is asked for (PATH empty for
+    // the default place).
+    bool logRequested = false;
+    std::wstring logPath;
 
     bool IsSilent() const { return silentLevel == 1; }
 };

@@ -254,10 +254,11 @@ TEST(Uninstall, MissingListLeavesTheFilesButFinishesTheRest)
         DeleteFileW(install.Path(L"Uninstall.lst").c_str());
         Markers markers;
 
+        // Registrations gone, files left: a failure a deployment tool must see (1603), unlike 2.
         if (silent) {
-            RunSilentlyToTheEnd(install, true, nullptr, 2);
+            RunSilentlyToTheEnd(install, true, nullptr, 1603);
         } else {
-            ConfirmAndAnswerListBox(install, IDS_LISTMISSING, 2);
+            ConfirmAndAnswerListBox(install, IDS_LISTMISSING, 1603);
         }
         ExpectMarkers(false);
         EXPECT_TRUE(WaitUntilGone(install.tool, 30000)) << silent;
