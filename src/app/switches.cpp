@@ -87,7 +87,7 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
         }
         if (firstPass) continue;
 
-        ++knownCount;
+        bool known = true;
         if (StartsWithKeyword(name, L"setup")) {
             state.setupMode = true;
         } else if (StartsWithKeyword(name, L"msi")) {
@@ -98,9 +98,11 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
             Sleep(kWaitMilliseconds);
         } else if (StartsWithKeyword(name, L"warning")) {
             ShowWarningMessage();
-        } else if (!StartsWithKeyword(name, L"noexplorer")) {
-            --knownCount;
+        } else {
+            // "noexplorer" has no effect beyond being counted and known.
+            known = StartsWithKeyword(name, L"noexplorer");
         }
+        if (known) ++knownCount;
     }
     state.uninstallMode = !firstPass && switchCount == 0;
     if (firstPass) return;
