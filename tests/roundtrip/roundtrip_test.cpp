@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Ended, RoundTripEnded, testing::Values(Settings::Regist
                          });
 
 // Two uninstalls started together: one does the work, the other waits for it and then finds only
-// its own file left to remove (exit code 2: no list any more). The machine is then as one complete
+// its own file left to remove (exit code 1603: no list any more). The machine is then as one complete
 // run leaves it.
 TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
 {
@@ -496,7 +496,7 @@ TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
         ASSERT_TRUE(other.WaitForExit(120000));
         std::vector<DWORD> codes = {one.ExitCode(), other.ExitCode()};
         std::sort(codes.begin(), codes.end());
-        EXPECT_EQ((std::vector<DWORD>{0, 2}), codes);
+        EXPECT_EQ((std::vector<DWORD>{0, 1603}), codes);
     }
     // The scripts of both runs delete the tool, the folder and themselves once the tool has ended.
     for (int i = 0; i < 600; ++i) {
