@@ -14,8 +14,9 @@ const int kExitListUnreadable = 2;
 const int kExitAccessDenied = 5;
 // The codes deployment tools know from installers: the user answered No, another setup or
 // uninstall was still running after a wait (nothing was done), done with files left for the
-// restart.
+// restart, and failed: the registrations are removed, but installed files are left.
 const int kExitDeclined = 1602;
+const int kExitFailed = 1603;
 const int kExitAnotherRun = 1618;
 const int kExitRestartNeeded = 3010;
 
