@@ -6,6 +6,7 @@
 
 #include "fs/file_ops.h"
 #include "fs/folder_scan.h"
+#include "fs/link_removal.h"
 #include "fs/path.h"
 #include "fs/second_attempt.h"
 #include "util/unique_resource.h"
@@ -65,16 +66,6 @@ bool OpenRealFolder(const std::wstring& path, OpenFolder& folder)
     return true;
 }
 
-// A link goes as a link: a folder link is removed as an empty folder would be, which takes the
-// link and leaves what it leads to; a file link is deleted as a file, which deletes the link.
-void RemoveLink(const FoundEntry& entry)
-{
-    if (entry.isFolder)
-        RemoveEmptyFolder(entry.name);
-    else
-        DeleteFileEntry(entry.name);
-}
-
 void RemoveFile(const FoundEntry& entry)
 {
     if (DeleteFileEntry(entry.name)) return;
@@ -104,14 +95,14 @@ void DeleteRealFolderTree(const std::wstring& path)
         }
         const FoundEntry entry = folder.entries[folder.next++];
         if (entry.isReparsePoint) {
-            RemoveLink(entry);
+            DeleteLinkItself(entry.name);
         } else if (entry.isFolder) {
             OpenFolder inner;
             // A folder that turned into a link since it was found is taken as the link it is now.
             if (OpenRealFolder(entry.name, inner))
                 open.push_back(std::move(inner));
             else if (IsReparseAttr(GetAttributes(entry.name)))
-                RemoveLink(entry);
+                DeleteLinkItself(entry.name);
         } else {
             RemoveFile(entry);
         }

@@ -8,6 +8,7 @@
 
 #include "fs/entry_moves.h"
 #include "fs/file_ops.h"
+#include "fs/link_removal.h"
 #include "fs/path.h"
 #include "fs/walk_ops.h"
 #include "uninstall/install_list.h"
@@ -123,6 +124,8 @@ Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded, FilesLeft& lef
 
 bool RemoveFolderEntry(const PendingEntry& entry)
 {
+    // A listed folder that is a link goes as the link; what it leads to is not ours.
+    if (IsReparseAttr(entry.attributes)) return DeleteLinkItself(entry.fullPath);
     if ((entry.attributes & kAttributesToClear) != 0) ClearAttributesInWalk(entry.fullPath);
     return RemoveEmptyFolderInWalk(entry.fullPath);
 }

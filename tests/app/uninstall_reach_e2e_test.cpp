@@ -158,12 +158,20 @@ TEST(UninstallReach, LinkInsideTheBrowserDataIsNotFollowed)
         std::wstring link;
         ~Unlink() { harness::RemoveFolderLink(link); }
     } unlink{link};
+    // A link to an empty folder: removing the link by its name would take that folder where the
+    // system resolves the name (Wine does).
+    const std::wstring emptyUserFolder = install.root + L"\\empty";
+    ASSERT_TRUE(CreateDirectoryW(emptyUserFolder.c_str(), nullptr));
+    const std::wstring emptyLink = browserData + L"\\EBWebView\\Crashpad";
+    ASSERT_TRUE(harness::MakeFolderLink(emptyLink, emptyUserFolder));
+    Unlink unlinkEmpty{emptyLink};
 
     EXPECT_EQ(0u, RunSilently(install));
     EXPECT_TRUE(install.WaitForTheScript());
 
     EXPECT_EQ("mine", harness::ReadFileBytes(userData + L"\\precious.txt"));
     EXPECT_EQ("mine too", harness::ReadFileBytes(userData + L"\\sub\\more.txt"));
+    EXPECT_TRUE(Exists(emptyUserFolder));
     // The browser's own files go; the link, where the system cannot remove one (Wine cannot), stays
     // as a link and keeps its folders.
     EXPECT_FALSE(Exists(browserData + L"\\cache.bin"));

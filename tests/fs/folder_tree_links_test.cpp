@@ -28,7 +28,8 @@ struct Links {
 
 TEST_F(FolderTreeLinksTest, LinksAtEveryDepthAreNeverFollowed)
 {
-    // Two folders elsewhere, each with a file and a subfolder of its own.
+    // Two folders elsewhere, each with a file and a subfolder of its own, and an empty one.
+    ASSERT_TRUE(MakeFolderRaw(At(L"empty")));
     for (const wchar_t* target : {L"elsewhere1", L"elsewhere2"}) {
         ASSERT_TRUE(MakeFolderRaw(At(target)));
         ASSERT_TRUE(MakeFolderRaw(At(target) + L"\\inner"));
@@ -42,7 +43,8 @@ TEST_F(FolderTreeLinksTest, LinksAtEveryDepthAreNeverFollowed)
     for (const wchar_t* file : {L"tree\\top.txt", L"tree\\a\\mid.txt", L"tree\\a\\b\\deep.txt"})
         ASSERT_TRUE(WriteFileRaw(At(file), "x"));
     Links links;
-    for (const auto& link : {std::make_pair(L"tree\\shallow", L"elsewhere1"), std::make_pair(L"tree\\a\\b\\deep", L"elsewhere2")}) {
+    for (const auto& link : {std::make_pair(L"tree\\shallow", L"elsewhere1"), std::make_pair(L"tree\\a\\b\\deep", L"elsewhere2"),
+                             std::make_pair(L"tree\\a\\toempty", L"empty")}) {
         ASSERT_TRUE(harness::MakeFolderLink(At(link.first), At(link.second))) << "no link " << link.first;
         links.paths.push_back(At(link.first));
     }
@@ -53,6 +55,9 @@ TEST_F(FolderTreeLinksTest, LinksAtEveryDepthAreNeverFollowed)
         EXPECT_EQ(ReadFileRaw(At(target) + L"\\kept.txt"), "keep") << target;
         EXPECT_EQ(ReadFileRaw(At(target) + L"\\inner\\kept.txt"), "keep") << target;
     }
+    // Removing a link by its name would take an empty folder it leads to, where the system
+    // resolves the name (Wine does).
+    EXPECT_TRUE(IsFolderAttr(RawAttributes(At(L"empty"))));
     // The tree's own files go at every depth. A link stays only where the system cannot remove one
     // (Wine cannot), and then as the link it was.
     for (const wchar_t* file : {L"tree\\top.txt", L"tree\\a\\mid.txt", L"tree\\a\\b\\deep.txt"})

@@ -167,6 +167,23 @@ TEST(InstalledFiles, NothingIsDeletedThroughALinkedFolder)
     EXPECT_FALSE(Exists(install.Path(L"sub\\own.txt")));
 }
 
+// A listed folder that is itself a link goes as the link, if at all: the folder it leads to stays,
+// even when it is empty.
+TEST(InstalledFiles, ListedLinkNeverTakesItsTarget)
+{
+    InstallFolder install(L"listed-link");
+    const std::wstring empty = install.root + L"\\empty";
+    ASSERT_TRUE(MakeFolder(empty));
+    ASSERT_TRUE(harness::MakeFolderLink(install.Path(L"data"), empty));
+    struct Unlink {
+        std::wstring link;
+        ~Unlink() { harness::RemoveFolderLink(link); }
+    } unlink{install.Path(L"data")};
+
+    EXPECT_FALSE(install.Remove({L"data"}));
+    EXPECT_TRUE(Exists(empty));
+}
+
 TEST(InstalledFiles, PlantedLinesNeverReachOutside)
 {
     InstallFolder install(L"planted");
