@@ -14,13 +14,12 @@ const int kExitListUnreadable = 2;
 const int kExitAccessDenied = 5;
 // The codes deployment tools know from installers: the user answered No, another setup or
 // uninstall was still running after a wait (nothing was done), done with files left for the
-// restart.
+// restart, and failed: the registrations are removed, but installed files are left (the system
+// would not take them for the restart, or the list was gone), unlike 2, where nothing was removed.
 const int kExitDeclined = 1602;
+const int kExitFailed = 1603;
 const int kExitAnotherRun = 1618;
 const int kExitRestartNeeded = 3010;
-// An uninstall that removed the registrations but had to leave the installed files (its list was
-// gone): a failure a deployment tool reports or retries, unlike 2, where nothing was removed.
-const int kExitFailed = 1603;
 // Switches of which not one is a job or a switch this program knows (another installer system's,
 // such as /quiet or /VERYSILENT): nothing was done.
 const int kExitInvalidCommandLine = 1639;
