@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "harness/process_runner.h"
 #include "harness/recorded_runs.h"
+#include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
@@ -235,5 +237,54 @@ TEST(UninstallScript, DeletesExactlyItsOwnFolderBesideLookAlikes)
                 EXPECT_EQ("neighbour", harness::ReadFileBytes(Raw(neighbour + L"\\uninstall.lng"))) << c.test;
             }
         }
+    }
+}
+
+TEST(UninstallScript, SystemInterpreterRunsWithoutAutoRunOrDelayedExpansion)
+{
+    // The recorder in the place of the system's own interpreter shows how the tool starts it: with
+    // /d, no AutoRun command of the registry runs first; with /v:off, a registry value cannot turn on
+    // the delayed expansion that drops each "!" of a path. Its command line names no path either.
+    wchar_t system[MAX_PATH + 1] = {};
+    ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH + 1));
+    const std::wstring interpreter = std::wstring(system) + L"\\cmd.exe";
+    const std::wstring saved = interpreter + L".saved";
+    ASSERT_TRUE(MoveFileExW(interpreter.c_str(), saved.c_str(), MOVEFILE_REPLACE_EXISTING));
+    struct Restore {
+        std::wstring interpreter;
+        std::wstring saved;
+        ~Restore()
+        {
+            MoveFileExW(saved.c_str(), interpreter.c_str(), MOVEFILE_REPLACE_EXISTING);
+            DeleteFileW((interpreter + L".args.txt").c_str());
+        }
+    } restore{interpreter, saved};
+    ASSERT_TRUE(harness::InstallRecorder(interpreter));
+    // Wine starts its own interpreter from the system folder whatever file lies there, unless told.
+    SavedRegistryValue native(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", L"cmd.exe");
+    native.SetString(L"native");
+
+    Installation install(L"system-interpreter", L"Korvid!\u03a9");
+    const DWORD processId = RunToTheEnd(install, true);
+    ASSERT_TRUE(harness::WaitForRecordedRuns(interpreter, 1, 20000));
+    const std::vector<harness::RecordedRun> runs = harness::RecordedRuns(interpreter);
+    ASSERT_EQ(1u, runs.size());
+    const std::vector<std::wstring> options(runs[0].arguments.begin(),
+                                            runs[0].arguments.begin() + std::min<size_t>(5, runs[0].arguments.size()));
+    EXPECT_EQ((std::vector<std::wstring>{L"/d", L"/e:on", L"/v:off", L"/s", L"/c"}), options);
+    const std::wstring& commandLine = runs[0].commandLine;
+    EXPECT_EQ(0u, commandLine.find(L"\"" + interpreter + L"\" ")) << commandLine.c_str();
+    const std::wstring afterProgram = commandLine.substr(interpreter.size() + 2);
+    EXPECT_EQ(std::wstring::npos, afterProgram.find(L'\\')) << commandLine.c_str();
+    EXPECT_EQ(std::wstring::npos, afterProgram.find(L"Korvid")) << commandLine.c_str();
+    // Started in the system folder, it holds neither the install folder nor the script's own.
+    EXPECT_EQ(0, _wcsicmp(system, runs[0].workingFolder.c_str())) << runs[0].workingFolder.c_str();
+
+    // Never run, the script is left with its folder.
+    EXPECT_TRUE(Exists(install.tool));
+    for (const std::wstring& folder : ScriptFoldersOf(processId)) {
+        const std::wstring path = WindowsTemp() + L"\\" + folder;
+        for (const std::wstring& script : EntriesIn(path, L"*")) DeleteFileW((path + L"\\" + script).c_str());
+        RemoveDirectoryW(path.c_str());
     }
 }
