@@ -499,7 +499,8 @@ TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
     }
     // The scripts of both runs delete the tool, the folder and themselves once the tool has ended.
     for (int i = 0; i < 600; ++i) {
-        if (harness::UninstallScripts().empty() && GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+        const bool folderGone = GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (harness::UninstallScripts().empty() && folderGone) break;
         Sleep(100);
     }
     ExpectNoResidue("two uninstalls at once");

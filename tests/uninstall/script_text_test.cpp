@@ -162,8 +162,8 @@ TEST(ScriptFolder, OnlyAdministratorsAndSystemMayChangeIt)
     EXPECT_TRUE(given.protectedList) << "an entry inherited from the parent would let others in";
     EXPECT_TRUE(OnlyAdministratorsMayChange(given));
     // What is made in it is as closed.
-    for (const AccessEntry& entry : given.entries)
-        EXPECT_EQ(OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, entry.flags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE));
+    const BYTE inherited = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+    for (const AccessEntry& entry : given.entries) EXPECT_EQ(inherited, entry.flags & inherited);
 
     const std::wstring root = harness::FreshFolder(L"unit-restricted");
     const std::wstring folder = root + L"\\own";
@@ -249,8 +249,8 @@ TEST(SelfDeleteScript, DeletesExactlyItsEntriesBesideLookAlikes)
                 const std::wstring neighbour = root + L"\\" + name;
                 EXPECT_TRUE(Exists(neighbour)) << neighbour.c_str();
                 if (emptyNeighbours) continue;
-                EXPECT_EQ("neighbour", harness::ReadFileBytes(Raw(neighbour + L"\\Uninstall.exe"))) << neighbour.c_str();
-                EXPECT_EQ("neighbour", harness::ReadFileBytes(Raw(neighbour + L"\\uninstall.lng"))) << neighbour.c_str();
+                for (const wchar_t* file : {L"\\Uninstall.exe", L"\\uninstall.lng"})
+                    EXPECT_EQ("neighbour", harness::ReadFileBytes(Raw(neighbour + file))) << neighbour.c_str();
             }
         }
     }
