@@ -25,6 +25,7 @@
 #include "harness/sample_product.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/windows_shell_keys.h"
 #include "harness/windows_version.h"
 #include "harness/window_probe.h"
@@ -486,8 +487,6 @@ TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
 {
     Prepare(L"two-at-once", WindowsVersion::Windows10);
     Setup(kEveryOption);
-    wchar_t temp[MAX_PATH + 1] = {};
-    ASSERT_NE(0u, GetTempPathW(MAX_PATH + 1, temp));
     {
         harness::RunningProgram one(tool_, L"-s", {}, folder_);
         harness::RunningProgram other(tool_, L"-s", {}, folder_);
@@ -500,9 +499,8 @@ TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
     }
     // The scripts of both runs delete the tool, the folder and themselves once the tool has ended.
     for (int i = 0; i < 600; ++i) {
-        WIN32_FIND_DATAW found;
-        UniqueFindHandle scripts(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*").c_str(), &found));
-        if (!scripts && GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+        const bool folderGone = GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (harness::UninstallScripts().empty() && folderGone) break;
         Sleep(100);
     }
     ExpectNoResidue("two uninstalls at once");
