@@ -109,8 +109,7 @@ void BuildInstall(const Layout& layout)
     WriteBytes(folder + L"\\Uninstall.lst", list);
 }
 
-// The environment with the temporary folder moved to the bench root and without the interpreter,
-// so that no self-deleting script is left running between measurements.
+// The environment with the temporary folder moved to the bench root.
 std::vector<wchar_t> BenchEnvironment()
 {
     std::vector<wchar_t> block;
@@ -128,6 +127,21 @@ std::vector<wchar_t> BenchEnvironment()
     }
     block.push_back(0);
     return block;
+}
+
+// The uninstall's script deletes the tool and the folder after the run: the next round waits for
+// it, so that it deletes nothing of that round.
+void WaitForUninstallScripts()
+{
+    wchar_t windows[MAX_PATH + 1] = {};
+    if (!GetSystemWindowsDirectoryW(windows, MAX_PATH + 1)) return;
+    const std::wstring pattern = std::wstring(windows) + L"\\Temp\\Kbx$Uninstall*";
+    for (int i = 0; i < 600; ++i) {
+        WIN32_FIND_DATAW data;
+        UniqueFindHandle search(FindFirstFileW(pattern.c_str(), &data));
+        if (!search) return;
+        Sleep(100);
+    }
 }
 
 // Milliseconds from the start of the process to its end; negative when it could not be started.
@@ -197,6 +211,7 @@ Figures Measure(size_t fileCount, int rounds)
         BuildInstall(layout);
         CopyFileW(tool.c_str(), (InstallFolder() + L"\\Uninstall.exe").c_str(), FALSE);
         ours.push_back(RunProgram(InstallFolder() + L"\\Uninstall.exe", L"-s"));
+        WaitForUninstallScripts();
         if (!AllGone(layout)) std::fprintf(stderr, "uninstall_files: Uninstall.exe left files\n");
 
         // The classic uninstaller is slower by far; two rounds show it.

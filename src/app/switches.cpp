@@ -41,18 +41,13 @@ bool ReadSilentSwitch(const std::wstring& name, RunState& state)
     return true;
 }
 
-// -log, -log=PATH: asks for the run's log; not counted, so that "-s -log" still uninstalls.
+// -log or -log=PATH; a later one replaces an earlier one.
 bool ReadLogSwitch(const std::wstring& name, RunState& state)
 {
     if (!StartsWithKeyword(name, L"log")) return false;
-    if (name.size() == 3) {
-        state.logRequested = true;
-        state.logPath.clear();
-        return true;
-    }
-    if (name[3] != L'=') return false;
+    if (name.size() > 3 && name[3] != L'=') return false;
     state.logRequested = true;
-    state.logPath = name.substr(4);
+    state.logPath = name.size() > 3 ? name.substr(4) : std::wstring();
     return true;
 }
 
@@ -75,22 +70,24 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
     size_t position = 0;
     std::wstring token;
     int switchCount = 0;
+    int knownCount = 0;
 
     while (NextCommandLineToken(text, length, position, token)) {
         if (token.empty() || (token[0] != L'-' && token[0] != L'/')) continue;
-        ++switchCount;
         const std::wstring name = token.substr(1);
 
-        if (ReadSilentSwitch(name, state) || ReadLogSwitch(name, state)) {
-            --switchCount;
-            continue;
-        }
+        // Like the silent family, never counted: it asks only for a record of the run.
+        if (ReadLogSwitch(name, state)) continue;
+        if (ReadSilentSwitch(name, state)) continue;
+        ++switchCount;
         if (StartsWithKeyword(name, L"extall")) {
             state.extAll = true;
+            ++knownCount;
             continue;
         }
         if (firstPass) continue;
 
+        bool known = true;
         if (StartsWithKeyword(name, L"setup")) {
             state.setupMode = true;
         } else if (StartsWithKeyword(name, L"msi")) {
@@ -101,10 +98,18 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
             Sleep(kWaitMilliseconds);
         } else if (StartsWithKeyword(name, L"warning")) {
             ShowWarningMessage();
+        } else {
+            // "noexplorer" has no effect beyond being counted and known.
+            known = StartsWithKeyword(name, L"noexplorer");
         }
-        // "noexplorer" and unknown switches have no effect beyond being counted.
+        if (known) ++knownCount;
     }
     state.uninstallMode = !firstPass && switchCount == 0;
+    if (firstPass) return;
+    // Another installer system's switches (/quiet, /VERYSILENT, /x, -silent) must not pass for a
+    // run that did its job: a deployment tool would report success while nothing happened. The
+    // installer's own line carries its own switches and is not judged.
+    if (switchCount > 0 && knownCount == 0) state.exitCode = kExitInvalidCommandLine;
 }
 
 void ReadInstallerSwitches()

@@ -4,6 +4,8 @@
 #include <string>
 
 // Deletes the folder and everything in it. Does nothing unless the path names an existing folder
-// that is not a reparse point (a junction or a link is never followed), and never deletes a drive
-// or share root. Failures leave whatever could not be deleted.
+// that is not a reparse point, and never deletes a drive or share root. A junction or link met at
+// any depth is removed as the link it is; what it leads to is never entered. Each folder is held
+// open while it is emptied, so that it cannot be replaced by a link meanwhile. Failures leave
+// whatever could not be deleted.
 void DeleteFolderTree(const std::wstring& path);

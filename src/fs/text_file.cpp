@@ -79,9 +79,9 @@ TextEncoding DetectEncoding(const FileBytes& bytes)
 {
     const unsigned char* data = bytes.Data();
     const size_t size = bytes.Size();
-    if (size > 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF && IsUtf8Sequence(data + 3, size - 3)) {
-        return TextEncoding::Utf8;
-    }
+    // The mark decides: text after it that is not all valid is still UTF-8, with its bad bytes
+    // replaced, not text in another encoding that happens to begin with these three bytes.
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return TextEncoding::Utf8;
     if (size >= 3) {
         if (data[0] == 0xFF && data[1] == 0xFE && HasUtf16ControlHighByte(bytes, 3)) return TextEncoding::Utf16Le;
         if (data[0] == 0xFE && data[1] == 0xFF && HasUtf16ControlHighByte(bytes, 2)) return TextEncoding::Utf16Be;
@@ -118,10 +118,12 @@ std::wstring DecodeRuns(const char* data, size_t size, Convert convert)
 }
 
 // The text begins at start: after the byte-order mark of UTF-16 text, which is left in place.
-std::wstring Decode(FileBytes& bytes, size_t& start)
+// exact tells whether the text holds all the bytes did (no byte was replaced).
+std::wstring Decode(FileBytes& bytes, size_t& start, bool& exact)
 {
     const char* data = reinterpret_cast<const char*>(bytes.Data());
     start = 0;
+    exact = true;
     switch (DetectEncoding(bytes)) {
     case TextEncoding::Utf16Le:
         start = 1;
@@ -130,9 +132,10 @@ std::wstring Decode(FileBytes& bytes, size_t& start)
         start = 1;
         return DecodeUtf16(bytes, true);
     case TextEncoding::Utf8:
-        return DecodeRuns(data + 3, bytes.Size() - 3, [](const std::string& run) {
+        return DecodeRuns(data + 3, bytes.Size() - 3, [&exact](const std::string& run) {
+            // No byte makes more than one unit: the buffer holds the whole run.
             std::wstring buffer(run.size() + 1, 0);
-            Utf8ToWide(run.c_str(), &buffer[0], buffer.size());
+            if (!Utf8ToWide(run.c_str(), &buffer[0], buffer.size())) exact = false;
             return std::wstring(buffer.c_str());
         });
     case TextEncoding::Ansi:
@@ -177,12 +180,19 @@ std::wstring DecodeText(const std::string& bytes)
     fileBytes.Resize(bytes.size());
     if (!bytes.empty()) std::memcpy(fileBytes.Data(), bytes.data(), bytes.size());
     size_t start = 0;
-    std::wstring text = Decode(fileBytes, start);
+    bool exact = true;
+    std::wstring text = Decode(fileBytes, start, exact);
     text.erase(0, start);
     return text;
 }
 
 bool ReadText(const std::wstring& path, std::wstring& text, size_t& start)
+{
+    bool exact = true;
+    return ReadText(path, text, start, exact);
+}
+
+bool ReadText(const std::wstring& path, std::wstring& text, size_t& start, bool& exact)
 {
     DiskFile file;
     if (path.empty()) {
@@ -192,7 +202,7 @@ bool ReadText(const std::wstring& path, std::wstring& text, size_t& start)
     }
     FileBytes bytes;
     ReadAll(file, bytes);
-    text = Decode(bytes, start);
+    text = Decode(bytes, start, exact);
     return true;
 }
 

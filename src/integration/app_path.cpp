@@ -37,6 +37,16 @@ bool RegisterAppPath()
     return true;
 }
 
+void UnregisterAppPath()
+{
+    DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey);
+    // Setup wrote both views. Where they are one key (Windows 7 and later) this finds nothing
+    // left; where the 32-bit view is a key of its own (XP x64, Server 2003, Vista) it takes that.
+    SetRegistryView(true);
+    DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey);
+    SetRegistryView(false);
+}
+
 std::wstring ThemeIconPath()
 {
     std::wstring icon;

@@ -10,6 +10,6 @@ struct MessageKeyRow {
     const char* key;
 };
 
-const size_t kMessageKeyTableSize = 114;
+const size_t kMessageKeyTableSize = 115;
 
 extern const MessageKeyRow kMessageKeyTable[kMessageKeyTableSize];

@@ -1,5 +1,5 @@
 #pragma once
-// The folder for the uninstaller's script and the archiver's browser data.
+// The user's temporary folder, where the archiver keeps its browser data.
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "setup/completion_dialog.h"
 #include "setup/setup_choices.h"
 #include "setup/setup_dialog.h"
+#include "setup/uninstall_entry.h"
 #include "util/run_state.h"
 
 void RunSetupFrontEnd()
@@ -24,10 +25,12 @@ void RunSetupFrontEnd()
 
     SetupDialog setup;
     const INT_PTR confirmed = setup.Show();
-    if (confirmed == 0) return;  // cancelled
-    if (confirmed == -1) {
+    if (confirmed == 0 || confirmed == -1) {
         // Nothing was saved or applied: the installer must not take this run for a finished setup.
         GetRunState().exitCode = kExitCancelled;
+        // The installer has placed the files all the same: without the entry the user could not
+        // remove them the normal way. Nothing else is integrated.
+        if (!GetRunState().msiMode) WriteUninstallEntry();
         return;
     }
     // The refusal has been reported (a message box, or the exit code of a silent run); a completion

@@ -5,9 +5,11 @@
 #include "fs/file_ops.h"
 #include "fs/path.h"
 #include "integration/registration_keys.h"
+#include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "settings/key_writer.h"
 #include "settings/registry_access.h"
+#include "setup/uninstall_entry_size.h"
 #include "util/format_text.h"
 
 namespace {
@@ -20,6 +22,20 @@ std::wstring VersionNumberText()
 }
 
 }  // namespace
+
+std::wstring InstallDateText(const SYSTEMTIME& date)
+{
+    std::wstring text;
+    FormatText(text, L"%04u%02u%02u", static_cast<unsigned>(date.wYear), static_cast<unsigned>(date.wMonth),
+               static_cast<unsigned>(date.wDay));
+    return text;
+}
+
+std::wstring QuietUninstallCommandLine(const std::wstring& executablePath)
+{
+    // Always quoted: package managers run it as it stands, and a blank may come with any folder.
+    return L"\"" + executablePath + L"\" -s";
+}
 
 std::wstring UninstallCommandLine(const std::wstring& executablePath)
 {
@@ -54,4 +70,14 @@ void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstri
     entry.WriteDword(L"NoRepair", 1);
     entry.WriteDword(L"Language", 0);
     entry.WriteString(L"Publisher", L"Pellaris");
+
+    // What package managers and the system's list of programs read besides: the command line that
+    // asks nothing (the interactive one waits for an answer nobody gives in an unattended run), the
+    // size and the date of this setup, and the home page.
+    entry.WriteString(L"QuietUninstallString", QuietUninstallCommandLine(executablePath));
+    entry.WriteDword(L"EstimatedSize", InstalledFilesKib(executablePath));
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    entry.WriteString(L"InstallDate", InstallDateText(today));
+    entry.WriteString(L"URLInfoAbout", GetMessageText(IDS_HOMEURL));
 }

@@ -3,6 +3,8 @@
 // in a portable settings file), through which the system's removal function starts the
 // uninstaller.
 
+#include <windows.h>
+
 #include <string>
 
 // The entry for the running program, named "Korvid " and the product's version text.
@@ -10,8 +12,12 @@ void WriteUninstallEntry();
 
 // The entry for the uninstaller at executablePath. Every value is written on its own; one that
 // cannot be written is skipped. An icon path already in the entry that names an existing file is
-// kept.
+// kept. The size is that of the installed files now, the date today's local date.
 void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstring& displayName);
 
 // The command line that starts the uninstaller: the path, quoted when it holds a blank.
 std::wstring UninstallCommandLine(const std::wstring& executablePath);
+// The command line of an uninstall that asks nothing and shows nothing: the quoted path and -s.
+std::wstring QuietUninstallCommandLine(const std::wstring& executablePath);
+// A date as the entry's "InstallDate" holds it: YYYYMMDD.
+std::wstring InstallDateText(const SYSTEMTIME& date);

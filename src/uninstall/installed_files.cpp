@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "fs/entry_moves.h"
 #include "fs/file_ops.h"
+#include "fs/link_removal.h"
 #include "fs/path.h"
 #include "fs/walk_ops.h"
 #include "uninstall/install_list.h"
@@ -68,30 +70,53 @@ bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
            CompareTextNoCase(name.c_str(), L"Uninstall.lst") == 0;
 }
 
-void ParkForRestart(const std::wstring& fullPath)
+// True when the file was handed to the system for deletion at the next restart. When the system
+// refuses (no rights to its list of such deletions, a file on a network share), a parked file takes
+// its listed name again, so that it stays where the user and a later run look for it. where tells
+// where the file is afterwards.
+bool ParkForRestart(const std::wstring& fullPath, std::wstring& where)
 {
     std::wstring parked = ParkingName(fullPath);
-    const std::wstring& scheduled = MoveEntry(fullPath, parked) ? parked : fullPath;
-    DeleteAtRestart(scheduled);
+    const bool moved = MoveEntry(fullPath, parked);
+    where = moved ? parked : fullPath;
+    if (DeleteAtRestart(where)) return true;
+    if (moved && MoveEntry(parked, fullPath)) where = fullPath;
+    return false;
 }
 
 enum class Outcome { Removed, Gone, Folder, Stays };
 
+// Where listed files stay that could be neither deleted nor handed to the restart, by their listed
+// path: a later pass that deletes or schedules one takes it off again.
+using FilesLeft = std::map<std::wstring, std::wstring>;
+
 // Files are dealt with at once; folders are handed back, to go after the files of the same pass.
 // A listed file is almost always there and deletable, so the delete comes first and the attributes
 // are looked at only when it fails: one call for most entries.
-Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded)
+Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded, FilesLeft& left)
 {
-    if (DeleteFileInWalk(entry.fullPath)) return Outcome::Removed;
+    if (DeleteFileInWalk(entry.fullPath)) {
+        left.erase(entry.fullPath);
+        return Outcome::Removed;
+    }
     uint32_t attributes = GetAttributesInWalk(entry.fullPath);
     entry.attributes = attributes;
     if (attributes == kInvalidAttributes) return Outcome::Gone;
     if (IsFolderAttr(attributes)) return Outcome::Folder;
     if ((attributes & kAttributesToClear) != 0 && ClearAttributesInWalk(entry.fullPath) &&
-        DeleteFileInWalk(entry.fullPath))
+        DeleteFileInWalk(entry.fullPath)) {
+        left.erase(entry.fullPath);
         return Outcome::Removed;
-    restartNeeded = true;
-    ParkForRestart(entry.fullPath);
+    }
+    std::wstring where;
+    if (ParkForRestart(entry.fullPath, where)) {
+        // Only a deletion the system took counts: a refused one would promise a restart that
+        // removes nothing.
+        restartNeeded = true;
+        left.erase(entry.fullPath);
+    } else {
+        left[entry.fullPath] = where;
+    }
     // Parked under another name, it is gone from here; when the rename failed, the next pass tries
     // the listed name again.
     return PathExists(entry.fullPath) ? Outcome::Stays : Outcome::Gone;
@@ -99,6 +124,8 @@ Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded)
 
 bool RemoveFolderEntry(const PendingEntry& entry)
 {
+    // A listed folder that is a link goes as the link; what it leads to is not ours.
+    if (IsReparseAttr(entry.attributes)) return DeleteLinkItself(entry.fullPath);
     if ((entry.attributes & kAttributesToClear) != 0) ClearAttributesInWalk(entry.fullPath);
     return RemoveEmptyFolderInWalk(entry.fullPath);
 }
@@ -115,16 +142,24 @@ std::wstring ParkingName(const std::wstring& path)
     return candidate;
 }
 
+std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entries, const std::wstring& installFolder)
+{
+    std::vector<std::wstring> accepted;
+    LinkedFolders linkedFolders(installFolder);
+    for (const std::wstring& entry : entries) {
+        // A planted line must never reach outside the install folder.
+        if (IsEntryInsideFolder(entry) && !linkedFolders.PassesThroughLink(entry)) accepted.push_back(entry);
+    }
+    return accepted;
+}
+
 bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::wstring& installFolder,
-                          const std::wstring& toolPath)
+                          const std::wstring& toolPath, std::vector<std::wstring>* filesLeft)
 {
     const std::wstring toolName = NamePart(toolPath);
     std::vector<PendingEntry> pending;
     pending.reserve(entries.size());
-    LinkedFolders linkedFolders(installFolder);
-    for (const std::wstring& entry : entries) {
-        // A planted line must never reach outside the install folder.
-        if (!IsEntryInsideFolder(entry) || linkedFolders.PassesThroughLink(entry)) continue;
+    for (const std::wstring& entry : EntriesToRemove(entries, installFolder)) {
         // The running tool and the open list are the script's to delete, never tried here.
         const std::wstring fullPath = installFolder + entry;
         if (IsLeftForLater(fullPath, toolName)) continue;
@@ -132,6 +167,7 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
     }
 
     bool restartNeeded = false;
+    FilesLeft left;
     std::vector<PendingEntry> folders;
     std::vector<PendingEntry> kept;
     size_t removedInPass = 1;
@@ -142,7 +178,7 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         folders.clear();
         kept.clear();
         for (PendingEntry& entry : pending) {
-            switch (RemoveFileEntry(entry, restartNeeded)) {
+            switch (RemoveFileEntry(entry, restartNeeded, left)) {
             case Outcome::Removed: ++removedInPass; break;
             case Outcome::Gone: break;
             case Outcome::Folder: folders.push_back(std::move(entry)); break;
@@ -159,6 +195,10 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
                 kept.push_back(std::move(folder));
         }
         pending.swap(kept);
+    }
+    if (filesLeft) {
+        filesLeft->clear();
+        for (const auto& file : left) filesLeft->push_back(file.second);
     }
     return restartNeeded;
 }

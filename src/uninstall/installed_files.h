@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
-// Deletes every entry that lies inside the install folder (which ends in a backslash), in passes
-// until one deletes nothing, so that a folder listed before its contents goes once it is empty.
-// The tool's own file and "Uninstall.lst" are left for later. A file that cannot be deleted is
-// renamed to "<name>.<N>.tmp" (the first free N) and handed to the system for deletion at the next
-// restart; the result tells whether that happened.
+// The entries that may be deleted: those inside the install folder (which ends in a backslash)
+// that pass through no linked folder on their way, in list order.
+std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entries, const std::wstring& installFolder);
+
+// Deletes every entry of EntriesToRemove, in passes until one deletes nothing, so that a folder
+// listed before its contents goes once it is empty. The tool's own file and "Uninstall.lst" are
+// left for later. A file that cannot be deleted is renamed to "<name>.<N>.tmp" (the first free N)
+// and handed to the system for deletion at the next restart; the result tells whether the system
+// took at least one. A file the system would not take keeps (or gets back) its listed name and is
+// named in filesLeft, where it stays; filesLeft is empty when every file went or was taken.
 bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::wstring& installFolder,
-                          const std::wstring& toolPath);
+                          const std::wstring& toolPath, std::vector<std::wstring>* filesLeft = nullptr);
 
 // "<path>.<N>.tmp" for the first N from 0 to 999 under which nothing exists; N = 999 when all do.
 std::wstring ParkingName(const std::wstring& path);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "integration/app_path.h"
 #include "integration/associations.h"
 #include "integration/integration_options.h"
 #include "integration/registration_keys.h"
@@ -26,7 +27,7 @@ void RemoveRegistrations()
 
     DeleteKeyTree(HKEY_CURRENT_USER, L"");
     DeleteKey(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
-    DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey);
+    UnregisterAppPath();
     // Once, for every registration taken back, and delivered before the files it named go.
     NotifyAssociationsChanged(true);
 }

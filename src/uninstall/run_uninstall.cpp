@@ -63,16 +63,19 @@ bool ReadWhole(DiskFile& file, std::string& bytes)
 
 enum class ListState { Read, Missing, Unopened, NoEntry };
 
-ListState ReadInstallList(DiskFile& list, const std::wstring& listPath, std::vector<std::wstring>& entries)
+ListState ReadInstallList(DiskFile& list, const std::wstring& listPath, const std::wstring& installFolder,
+                          std::vector<std::wstring>& entries)
 {
     std::string bytes;
     if (!list.Open(listPath, DiskFile::kOpenShareWrite)) {
         return PathExists(listPath) ? ListState::Unopened : ListState::Missing;
     }
     if (!ReadWhole(list, bytes)) return ListState::Unopened;
-    entries = ParseInstallList(bytes);
+    const bool holdsText = ListHoldsText(bytes);
+    // Entries that are refused (absolute, leaving the folder, through a link) are none to act on.
+    entries = EntriesToRemove(ParseInstallList(bytes), installFolder);
     // Deleting such a list and the tool would leave every installed file without a way to remove it.
-    if (entries.empty() && ListHoldsText(bytes)) return ListState::NoEntry;
+    if (entries.empty() && holdsText) return ListState::NoEntry;
     return ListState::Read;
 }
 
@@ -81,6 +84,21 @@ void ReportList(UINT id, const wchar_t* caption, UINT flags)
 {
     std::wstring text = FillMessageText(GetMessageText(id), kListName);
     ShowMessage(nullptr, text.c_str(), caption, flags);
+}
+
+// The message followed by the files, one a line; a long list is cut so that the box fits the
+// screen, and says how many more there are.
+std::wstring FilesLeftText(const std::wstring& message, const std::vector<std::wstring>& files)
+{
+    const size_t kShown = 10;
+    std::wstring text = message + L"\r\n";
+    for (size_t i = 0; i < files.size() && i < kShown; ++i) text += L"\r\n" + files[i];
+    if (files.size() > kShown) {
+        std::wstring more;
+        FormatText(more, L"\r\n(+%u)", static_cast<unsigned>(files.size() - kShown));
+        text += more;
+    }
+    return text;
 }
 
 }  // namespace
@@ -112,7 +130,7 @@ void RunUninstall()
     const std::wstring listPath = installFolder + kListName;
     DiskFile list;
     std::vector<std::wstring> entries;
-    const ListState listState = ReadInstallList(list, listPath, entries);
+    const ListState listState = ReadInstallList(list, listPath, installFolder, entries);
     if (listState == ListState::Unopened || listState == ListState::NoEntry) {
         // Nothing is removed, and the list and the tool stay for a run that can read it. An
         // unattended run cannot answer a box: it is told by the exit code.
@@ -126,20 +144,34 @@ void RunUninstall()
     // Looked up while the language module is still loaded.
     const wchar_t* restartText = GetMessageText(IDS_REBOOTREQUIRED);
     const std::wstring listMissingText = FillMessageText(GetMessageText(IDS_LISTMISSING), kListName);
+    const std::wstring filesLeftMessage = GetMessageText(IDS_FILESLEFT);
 
     RemoveRegistrations();
     // Before any installed file goes: the module is one of them.
     FreeLanguageModule();
     bool restartNeeded = false;
     if (listState == ListState::Read) {
-        restartNeeded = RemoveInstalledFiles(entries, installFolder, toolPath);
+        std::vector<std::wstring> filesLeft;
+        restartNeeded = RemoveInstalledFiles(entries, installFolder, toolPath, &filesLeft);
         list.Close();
+        if (!filesLeft.empty()) {
+            // Files that neither went nor wait for the restart would stay for good once the list
+            // and the tool are gone: both stay with them, so that the run can be made again.
+            GetRunState().exitCode = kExitFailed;
+            ForgetDeletedSettingsFile();
+            RemoveBrowserDataFolder();
+            if (!silent) {
+                const std::wstring text = FilesLeftText(filesLeftMessage, filesLeft);
+                ShowMessage(nullptr, text.c_str(), caption, kErrorFlags);
+            }
+            return;
+        }
         // A read-only list goes like any other listed file.
         if (!DeleteFileEntry(listPath) && ClearAttributes(listPath)) DeleteFileEntry(listPath);
     } else {
         // A run interrupted after deleting the list, or another run still at work: the files are
         // not known any more, but the registrations, the tool and an empty folder can still go.
-        GetRunState().exitCode = kExitListUnreadable;
+        GetRunState().exitCode = kExitFailed;
         if (!silent) ShowMessage(nullptr, listMissingText.c_str(), caption, kInformationFlags);
     }
     ForgetDeletedSettingsFile();

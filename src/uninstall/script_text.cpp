@@ -1,67 +1,91 @@
 #include "uninstall/script_text.h"
 
-#include <windows.h>
-
 #include "fs/entry_moves.h"
 #include "fs/second_attempt.h"
 
+const wchar_t kScriptToolVariable[] = L"KbxUninstallTool";
+const wchar_t kScriptToolStartVariable[] = L"KbxUninstallToolStart";
+const wchar_t kScriptLanguageFileVariable[] = L"KbxUninstallLanguageFile";
+const wchar_t kScriptInstallFolderVariable[] = L"KbxUninstallFolder";
+const wchar_t kScriptFileVariable[] = L"KbxUninstallScript";
+const wchar_t kScriptFolderVariable[] = L"KbxUninstallScriptFolder";
+
 namespace {
 
-bool ToAnsiExactly(const std::wstring& text, std::string& bytes)
+const int kToolDeleteAttempts = 5;
+
+std::string Narrow(const wchar_t* name)
 {
-    if (text.empty()) return false;
-    UINT codePage = GetACP();
-    // UTF-8 has no default character; an unpaired surrogate fails the conversion instead.
-    DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* lost = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    int length = static_cast<int>(text.size());
-    int needed = WideCharToMultiByte(codePage, flags, text.c_str(), length, nullptr, 0, nullptr, lost);
-    if (needed <= 0 || usedDefault) return false;
-    std::string result(static_cast<size_t>(needed), '\0');
-    int written = WideCharToMultiByte(codePage, flags, text.c_str(), length, &result[0], needed, nullptr, lost);
-    if (written != needed || usedDefault) return false;
-    bytes = result;
+    std::string text;
+    for (const wchar_t* c = name; *c; ++c) text.push_back(static_cast<char>(*c));
+    return text;
+}
+
+// Quoted, the expanded value is one argument whatever "&", "|", "<", ">" or "^" it holds.
+std::string Quoted(const wchar_t* variable) { return "\"%" + Narrow(variable) + "%\""; }
+
+}  // namespace
+
+std::string SelfDeleteScriptText(bool silent)
+{
+    const std::string tool = Quoted(kScriptToolVariable);
+    // Without a form that starts exactly the tool, it is not started at all.
+    const std::string startable = "if defined " + Narrow(kScriptToolStartVariable) + " ";
+    const std::string start = Quoted(kScriptToolStartVariable);
+    std::string text = startable + start + " /wait\r\n";
+    for (int i = 0; i < kToolDeleteAttempts; ++i) {
+        text += "del " + tool + "\r\n";
+        text += "if not exist " + tool + " goto done\r\n";
+    }
+    text += ":done\r\n";
+    if (!silent) text += "if exist " + tool + " " + startable + start + " /warning\r\n";
+    text += "del " + Quoted(kScriptLanguageFileVariable) + "\r\n";
+    text += "rd " + Quoted(kScriptInstallFolderVariable) + "\r\n";
+    text += "del " + Quoted(kScriptFileVariable) + "\r\n";
+    return text;
+}
+
+bool FormWithoutPercent(const std::wstring& path, std::wstring& out)
+{
+    if (path.empty()) return false;
+    if (path.find(L'%') == std::wstring::npos) {
+        out = path;
+        return true;
+    }
+    std::wstring shortPath;
+    if (!ShortPathOf(path, shortPath) || shortPath.find(L'%') != std::wstring::npos) return false;
+    out = shortPath;
     return true;
 }
 
-// The interpreter takes the bytes in the console's code page, the OEM one: outside ASCII the same
-// byte is another letter there ("é" of code page 1252 is read as "Θ" of code page 437).
-bool ReadBackAs(const std::string& bytes, const std::wstring& text)
+namespace {
+
+// The interpreter starts programs by their plain path only, where path parsing would make
+// "Korvid \Uninstall.exe" into the neighbour "Korvid\Uninstall.exe".
+bool Startable(const std::wstring& path)
 {
-    int length = static_cast<int>(bytes.size());
-    int needed = MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
-    if (needed <= 0) return false;
-    std::wstring read(static_cast<size_t>(needed), L'\0');
-    if (MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, bytes.data(), length, &read[0], needed) != needed)
-        return false;
-    return read == text;
+    return !path.empty() && path.find(L'%') == std::wstring::npos && !PlainFormNamesAnother(path) &&
+           path.compare(0, 4, L"\\\\?\\") != 0;
 }
 
 }  // namespace
 
-bool ExactScriptPath(const std::wstring& path, std::string& bytes)
+bool StartablePath(const std::wstring& path, std::wstring& out)
 {
-    // A quote would end the quoted path early, and no path holds one; a line break ends the line.
-    if (path.find_first_of(L"\"\r\n") != std::wstring::npos) return false;
-    std::string converted;
-    if (!ToAnsiExactly(path, converted) || !ReadBackAs(converted, path)) return false;
-    // Doubled, a percent sign is read as itself instead of starting a variable reference.
-    std::string escaped;
-    escaped.reserve(converted.size() + 8);
-    for (char c : converted) {
-        escaped.push_back(c);
-        if (c == '%') escaped.push_back('%');
+    if (Startable(path)) {
+        out = path;
+        return true;
     }
-    bytes = escaped;
+    std::wstring shortPath;
+    if (!ShortPathOf(path, shortPath) || !Startable(shortPath)) return false;
+    out = shortPath;
     return true;
 }
 
-bool ScriptPath(const std::wstring& path, std::string& bytes)
+bool IsPlainCommandLineText(const std::wstring& text)
 {
-    // The interpreter drops a space or a dot that ends a component, as path parsing does: written
-    // plainly, "C:\Program Files\Korvid " would name the neighbour "C:\Program Files\Korvid".
-    if (!PlainFormNamesAnother(path) && ExactScriptPath(path, bytes)) return true;
-    std::wstring shortPath;
-    return ShortPathOf(path, shortPath) && !PlainFormNamesAnother(shortPath) && ExactScriptPath(shortPath, bytes);
+    for (wchar_t c : text) {
+        if (c < 0x20 || c == L'"' || c == L'%' || c == L'^' || c == L'!') return false;
+    }
+    return !text.empty();
 }

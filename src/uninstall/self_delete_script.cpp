@@ -2,83 +2,125 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "fs/disk_file.h"
+#include "fs/file_ops.h"
 #include "fs/path.h"
+#include "fs/second_attempt.h"
 #include "fs/temp_name.h"
-#include "settings/temp_folder.h"
+#include "uninstall/script_folder.h"
 #include "uninstall/script_text.h"
-#include "util/environment.h"
 #include "util/unique_resource.h"
 
 namespace {
 
-const int kToolDeleteAttempts = 5;
+struct ScriptVariable {
+    const wchar_t* name;
+    std::wstring value;  // empty: the variable is removed
+};
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-std::wstring QuotedProgram(const std::wstring& program)
+bool SystemFolder(std::wstring& out)
 {
-    if (program.find(L'"') != std::wstring::npos) return program;
-    return L"\"" + program + L"\"";
+    wchar_t folder[MAX_PATH + 1] = {};
+    UINT length = GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return false;
+    out.assign(folder, length);
+    return true;
 }
 
-}  // namespace
-
-std::string ComposeSelfDeleteScript(const SelfDeletePaths& paths, bool silent)
+// The variables naming the entries the script deletes, each in the one form that names exactly it.
+bool EntryVariables(const std::wstring& toolPath, const std::wstring& installFolder,
+                    std::vector<ScriptVariable>& variables)
 {
-    std::string text;
-    if (!paths.tool.empty()) {
-        const std::string tool = Quoted(paths.tool);
-        text += tool + " /wait\r\n";
-        for (int i = 0; i < kToolDeleteAttempts; ++i) {
-            text += "del " + tool + "\r\n";
-            text += "if not exist " + tool + " goto done\r\n";
-        }
-        text += ":done\r\n";
-        if (!silent) text += "if exist " + tool + " " + tool + " /warning\r\n";
-    }
-    if (!paths.languageFile.empty()) text += "del " + Quoted(paths.languageFile) + "\r\n";
-    if (!paths.installFolder.empty()) text += "rd " + Quoted(paths.installFolder) + "\r\n";
-    if (!paths.script.empty()) text += "del " + Quoted(paths.script) + "\r\n";
-    return text;
-}
-
-void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& installFolder, bool silent)
-{
-    std::wstring scriptPath = GetTemporaryFolder() + L"Kbx$Uninstall";
-    if (!MakeUniqueTempName(scriptPath, L".bat")) return;
-    DiskFile script;
-    if (!script.Create(scriptPath, DiskFile::kCreateWriteOnly)) return;
-
-    std::wstring languageFile = toolPath;
+    std::wstring tool, folder;
+    if (!FormWithoutPercent(toolPath, tool) || !FormWithoutPercent(installFolder, folder)) return false;
+    std::wstring languageFile = tool;
     ReplaceNamePart(languageFile, L"uninstall.lng");
-    // A path the interpreter would read as another one is left out: its file stays.
-    SelfDeletePaths paths;
-    if (!ScriptPath(toolPath, paths.tool)) paths.tool.clear();
-    if (!ScriptPath(languageFile, paths.languageFile)) paths.languageFile.clear();
-    if (!ScriptPath(installFolder, paths.installFolder)) paths.installFolder.clear();
-    if (!ScriptPath(scriptPath, paths.script)) paths.script.clear();
-    const std::string text = ComposeSelfDeleteScript(paths, silent);
+    const std::pair<const wchar_t*, const std::wstring*> entries[] = {
+        {kScriptToolVariable, &tool},
+        {kScriptLanguageFileVariable, &languageFile},
+        {kScriptInstallFolderVariable, &folder},
+    };
+    for (const auto& entry : entries) {
+        std::wstring extended;
+        if (!IsAbsolutePath(*entry.second) || !ToExtendedLengthPath(*entry.second, extended)) return false;
+        variables.push_back({entry.first, extended});
+    }
+    // Unset, a value the user's environment gave the variable would be started instead.
+    std::wstring start;
+    variables.push_back({kScriptToolStartVariable, StartablePath(toolPath, start) ? start : std::wstring()});
+    return true;
+}
+
+bool WriteScript(const std::wstring& path, bool silent)
+{
+    DiskFile script;
+    if (!script.Create(path, DiskFile::kCreateWriteOnly)) return false;
+    const std::string text = SelfDeleteScriptText(silent);
     bool written = script.Write(text.data(), text.size());
-    script.Close();
-    if (!written) return;
+    return script.Close() && written;
+}
 
-    std::wstring interpreter;
-    if (!ReadEnvironmentVariable(L"COMSPEC", interpreter)) return;
-    // Quoted, a program path with spaces cannot start a program planted at its first word.
-    // With /s the interpreter drops only the outer pair of quotes, so the script's path stays quoted
-    // whatever characters the temporary folder holds ("&" would otherwise end the command there).
-    std::wstring commandLine = QuotedProgram(interpreter) + L" /s /c \"\"" + scriptPath + L"\"\"";
+bool SetVariables(const std::vector<ScriptVariable>& variables)
+{
+    // Set in the tool's own environment, which the interpreter inherits; the tool ends right after.
+    for (const ScriptVariable& variable : variables) {
+        if (!SetEnvironmentVariableW(variable.name, variable.value.empty() ? nullptr : variable.value.c_str()) &&
+            !variable.value.empty())
+            return false;
+    }
+    return true;
+}
 
-    // The interpreter starts in the parent folder, so that it does not hold the install folder.
-    SetCurrentFolder(L"..");
+std::wstring Reference(const wchar_t* variable) { return L"\"%" + std::wstring(variable) + L"%\""; }
+
+bool StartInterpreter(const std::wstring& systemFolder)
+{
+    // The system's own interpreter by its full path: a COMSPEC of the user's would be started
+    // elevated. /d: no AutoRun command from the registry runs first. /v:off: delayed expansion,
+    // which the registry can turn on, would drop each "!" of a path. /e:on: "if defined".
+    const std::wstring interpreter = JoinPath(systemFolder, L"cmd.exe");
+    // Called, the script ends and is closed before its folder is removed on the same line.
+    std::wstring commandLine = L"\"" + interpreter + L"\" /d /e:on /v:off /s /c \"call " +
+                               Reference(kScriptFileVariable) + L" & rd " + Reference(kScriptFolderVariable) +
+                               L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process = {};
-    if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        UniqueHandle processHandle(process.hProcess);
-        UniqueHandle threadHandle(process.hThread);
+    // Started in the system folder, the interpreter holds neither the install folder nor its own.
+    if (!CreateProcessW(interpreter.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                        systemFolder.c_str(), &startup, &process))
+        return false;
+    UniqueHandle processHandle(process.hProcess);
+    UniqueHandle threadHandle(process.hThread);
+    return true;
+}
+
+}  // namespace
+
+void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& installFolder, bool silent)
+{
+    std::wstring systemFolder;
+    std::vector<ScriptVariable> variables;
+    if (!SystemFolder(systemFolder) || !EntryVariables(toolPath, installFolder, variables)) return;
+    std::wstring folder;
+    if (!MakeScriptFolder(folder)) return;
+
+    std::wstring script = JoinPath(folder, L"Kbx$Uninstall");
+    bool named = MakeUniqueTempName(script, L".bat");
+    // The interpreter's command line reads the script's path too: it must name exactly the script.
+    bool started = named && IsPlainCommandLineText(script) && !PlainFormNamesAnother(script) &&
+                   WriteScript(script, silent);
+    if (started) {
+        variables.push_back({kScriptFileVariable, script});
+        variables.push_back({kScriptFolderVariable, folder});
+        started = SetVariables(variables) && StartInterpreter(systemFolder);
     }
+    if (started) return;
+    if (named) DeleteFileEntry(script);
+    RemoveEmptyFolder(folder);
 }

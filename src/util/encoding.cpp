@@ -66,21 +66,26 @@ bool Utf8ToWide(const char* source, wchar_t* destination, size_t capacityChars)
             codePoint = lead & 0x07;
             continuations = 3;
         } else {
+            // A stray continuation byte, or the lead of a form longer than four bytes: the byte
+            // alone stands for one replacement, and the bytes after it are read on their own.
+            codePoint = kReplacementCharacter;
+            continuations = 0;
             ok = false;
-            break;
         }
-        bool complete = true;
         for (int i = 0; i < continuations; ++i) {
+            // A sequence cut short is one replacement; the byte that cut it (the terminator too)
+            // is read again as the start of what follows, so no text after it is lost.
             if ((*s & 0xC0) != 0x80) {
-                complete = false;
+                codePoint = kReplacementCharacter;
+                ok = false;
                 break;
             }
             codePoint = (codePoint << 6) | (*s & 0x3F);
             ++s;
         }
-        if (!complete) {
+        if (codePoint > 0x10FFFF) {
+            codePoint = kReplacementCharacter;
             ok = false;
-            break;
         }
         if (codePoint <= 0xFFFF) {
             if (left < 1) break;
@@ -89,10 +94,6 @@ bool Utf8ToWide(const char* source, wchar_t* destination, size_t capacityChars)
         } else {
             if (left < 2) break;
             left -= 2;
-            if (codePoint > 0x10FFFF) {
-                ok = false;
-                continue;
-            }
             codePoint -= 0x10000;
             destination[out++] = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
             destination[out++] = static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));

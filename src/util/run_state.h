@@ -14,10 +14,15 @@ const int kExitListUnreadable = 2;
 const int kExitAccessDenied = 5;
 // The codes deployment tools know from installers: the user answered No, another setup or
 // uninstall was still running after a wait (nothing was done), done with files left for the
-// restart.
+// restart, and failed: the registrations are removed, but installed files are left (the system
+// would not take them for the restart, or the list was gone), unlike 2, where nothing was removed.
 const int kExitDeclined = 1602;
+const int kExitFailed = 1603;
 const int kExitAnotherRun = 1618;
 const int kExitRestartNeeded = 3010;
+// Switches of which not one is a job or a switch this program knows (another installer system's,
+// such as /quiet or /VERYSILENT): nothing was done.
+const int kExitInvalidCommandLine = 1639;
 
 struct RunState {
     bool setupMode = false;
@@ -27,8 +32,10 @@ struct RunState {
     bool extAll = false;
     std::wstring initPreset;  // at most 39 characters
     int exitCode = kExitDone;
+    // -log or -log=PATH, on either command line: a record of the run is asked for (PATH empty for
+    // the default place).
     bool logRequested = false;
-    std::wstring logPath;  // empty: a time-stamped file in the temporary folder
+    std::wstring logPath;
 
     bool IsSilent() const { return silentLevel == 1; }
 };

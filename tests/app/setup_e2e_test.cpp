@@ -170,7 +170,8 @@ TEST_F(SetupRun, CancelSavesAndAppliesNothing)
     EXPECT_EQ(1u, program->ExitCode());
 
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup"));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kEntryKey));
+    // The installer placed the files all the same: only the entry that removes them is written.
+    EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPathKey));
     EXPECT_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, L"Korvid"));
     EXPECT_NE(L"Korvid", RegText(HKEY_CLASSES_ROOT, L".kbx", L""));
@@ -202,7 +203,8 @@ TEST_F(SetupRun, ASetupThatCannotShowItsDialogIsNoSuccess)
     auto program = Start(tool, L"-setup");
     ASSERT_TRUE(program->WaitForExit(20000));
     EXPECT_EQ(1u, program->ExitCode());
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kEntryKey));
+    // The placed files can still be removed through the entry.
+    EXPECT_EQ(tool, RegText(HKEY_LOCAL_MACHINE, kEntryKey, L"UninstallString"));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Setup"));
 }
 

@@ -32,7 +32,7 @@ std::wstring InstallFreshTool(const std::wstring& testName)
 
 // Runs to the end without showing anything; returns the seconds it took.
 double RunWithoutWindows(const std::wstring& tool, const std::wstring& arguments,
-                         const harness::EnvironmentChanges& environment = {})
+                         const harness::EnvironmentChanges& environment = {}, DWORD exitCode = 0)
 {
     RunningProgram program(tool, arguments, environment);
     EXPECT_TRUE(program.Started());
@@ -42,7 +42,7 @@ double RunWithoutWindows(const std::wstring& tool, const std::wstring& arguments
         exited = program.WaitForExit(50);
     }
     EXPECT_TRUE(exited) << arguments.substr(0, 80);
-    EXPECT_EQ(0u, program.ExitCode()) << arguments.substr(0, 80);
+    EXPECT_EQ(exitCode, program.ExitCode()) << arguments.substr(0, 80);
     return program.ElapsedSeconds();
 }
 
@@ -125,14 +125,18 @@ TEST(Startup, HostileCommandLinesEndNormally)
     huge.append(32000 - huge.size(), L'x');
     std::wstring manySwitches;
     while (manySwitches.size() < 31990) manySwitches += L"-x ";
-    const std::wstring lines[] = {
-        L"\"-msi -setup",  // unbalanced quote: one token, so no setup
-        L"-",
-        L"/",
-        L"-msi \x01\x02\x1b[31m -\x7f",
-        L"-msi \"\"\"\"\"",
-        huge,
-        manySwitches,
+    // Switches of which none is known make an invalid command line (1639).
+    const struct {
+        std::wstring line;
+        DWORD exitCode;
+    } lines[] = {
+        {L"\"-msi -setup", 0},  // unbalanced quote: one token, so no setup
+        {L"-", 1639},
+        {L"/", 1639},
+        {L"-msi \x01\x02\x1b[31m -\x7f", 0},
+        {L"-msi \"\"\"\"\"", 0},
+        {huge, 0},
+        {manySwitches, 1639},
     };
-    for (const std::wstring& line : lines) RunWithoutWindows(tool, line, kNoInstaller);
+    for (const auto& c : lines) RunWithoutWindows(tool, c.line, kNoInstaller, c.exitCode);
 }

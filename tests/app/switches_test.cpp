@@ -246,3 +246,89 @@ TEST_F(Switches, KeywordsWithAnIAreRecognisedUnderATurkishLocale)
     EXPECT_TRUE(GetRunState().extAll);
     EXPECT_EQ(2, GetRunState().silentLevel);
 }
+
+// Other installer systems' switches do nothing here: the run must say so (1639) instead of
+// passing for a finished job. One known switch or job among them keeps the ordinary run; the
+// silent family and "log" are not counted, so alone they still uninstall.
+TEST_F(Switches, RealLineWithoutOneKnownSwitchIsInvalid)
+{
+    harness::ImportPatch sleep("Sleep", reinterpret_cast<void*>(&RecordSleep));
+    ASSERT_TRUE(sleep.Applied());
+    struct Case {
+        const wchar_t* installerLine;
+        const wchar_t* line;
+        int exitCode;
+        bool uninstall;
+        bool setup;
+    } cases[] = {
+        {nullptr, L"x /VERYSILENT /SUPPRESSMSGBOXES /NORESTART", 1639, false, false},
+        {nullptr, L"x /quiet", 1639, false, false},
+        {nullptr, L"x /qn", 1639, false, false},
+        {nullptr, L"x /x", 1639, false, false},
+        {nullptr, L"x -silent", 1639, false, false},  // an S, but no digit after it
+        {nullptr, L"x /uninstall", 1639, false, false},
+        {nullptr, L"x -s /quiet", 1639, false, false},
+        {nullptr, L"x -log /qn", 1639, false, false},
+        {nullptr, L"x -logfile", 1639, false, false},
+        {nullptr, L"x -lo", 1639, false, false},
+        {nullptr, L"x -set", 1639, false, false},
+        {nullptr, L"x -", 1639, false, false},
+        {nullptr, L"x -s", 0, true, false},
+        {nullptr, L"x /S", 0, true, false},
+        {nullptr, L"x -s1i", 0, true, false},
+        {nullptr, L"x", 0, true, false},
+        {nullptr, L"x -log", 0, true, false},
+        {nullptr, L"x -s -log=C:\\k.log", 0, true, false},
+        {nullptr, L"x -setup /VERYSILENT", 0, false, true},
+        {nullptr, L"x -msi /quiet", 0, false, false},
+        {nullptr, L"x /quiet -initA1", 0, false, false},
+        {nullptr, L"x -extall /qn", 0, false, false},
+        {nullptr, L"x -noexplorer", 0, false, false},
+        {nullptr, L"x -wait /x", 0, false, false},  // as the uninstall script starts the tool
+        {L"/VERYSILENT /SUPPRESSMSGBOXES", L"x -setup", 0, false, true},  // the installer's own switches
+        {L"/quiet", L"x", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        GetRunState() = RunState{};
+        SetEnvironmentVariableW(L"sfxcmd", c.installerLine);
+        ReadInstallerSwitches();
+        ParseSwitches(c.line, false);
+        const RunState& s = GetRunState();
+        EXPECT_EQ(c.exitCode, s.exitCode) << c.line;
+        EXPECT_EQ(c.uninstall, s.uninstallMode) << c.line;
+        EXPECT_EQ(c.setup, s.setupMode) << c.line;
+    }
+}
+
+TEST_F(Switches, LogIsTakenFromEitherLineAndNeverCounted)
+{
+    struct Case {
+        const wchar_t* installerLine;
+        const wchar_t* line;
+        bool requested;
+        const wchar_t* path;
+        bool uninstall;
+    } cases[] = {
+        {nullptr, L"x", false, L"", true},
+        {nullptr, L"x -log", true, L"", true},
+        {nullptr, L"x /LOG", true, L"", true},
+        {nullptr, L"x -log=C:\\logs\\k.txt", true, L"C:\\logs\\k.txt", true},
+        {nullptr, L"x \"-log=C:\\my logs\\k.txt\" -s", true, L"C:\\my logs\\k.txt", true},
+        {nullptr, L"x -log=", true, L"", true},
+        {nullptr, L"x -log=C:\\a.txt -log", true, L"", true},  // the last one wins
+        {L"-log=C:\\i.txt -s", L"x -setup", true, L"C:\\i.txt", false},
+        {L"-log", L"x", true, L"", true},
+        {L"-log=C:\\i.txt", L"x -log=C:\\r.txt", true, L"C:\\r.txt", true},
+    };
+    for (const Case& c : cases) {
+        GetRunState() = RunState{};
+        SetEnvironmentVariableW(L"sfxcmd", c.installerLine);
+        ReadInstallerSwitches();
+        ParseSwitches(c.line, false);
+        const RunState& s = GetRunState();
+        EXPECT_EQ(c.requested, s.logRequested) << c.line;
+        EXPECT_EQ(std::wstring(c.path), s.logPath) << c.line;
+        EXPECT_EQ(c.uninstall, s.uninstallMode) << c.line;
+        EXPECT_EQ(0, s.exitCode) << c.line;
+    }
+}

@@ -14,6 +14,7 @@
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "resource_ids.h"
 #include "util/unique_resource.h"
@@ -60,6 +61,9 @@ std::vector<std::wstring> ScriptsIn(const std::wstring& folder)
     } while (FindNextFileW(search.get(), &data));
     return names;
 }
+
+// The scripts of the runs that are still at work, wherever they are.
+std::vector<std::wstring> Scripts() { return harness::UninstallScripts(); }
 
 std::vector<std::wstring> PendingDeletions()
 {
@@ -241,7 +245,7 @@ TEST(Uninstall, DeclinedConfirmationChangesNothing)
     for (const wchar_t* entry : {L"a.txt", L"sub\\b.txt", L"Uninstall.lst", L"Uninstall.exe"})
         EXPECT_TRUE(Exists(install.Path(entry))) << entry;
     ExpectMarkers(true);
-    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    EXPECT_TRUE(Scripts().empty());
 }
 
 TEST(Uninstall, MissingListLeavesTheFilesButFinishesTheRest)
@@ -254,10 +258,11 @@ TEST(Uninstall, MissingListLeavesTheFilesButFinishesTheRest)
         DeleteFileW(install.Path(L"Uninstall.lst").c_str());
         Markers markers;
 
+        // Registrations gone, files left: a failure a deployment tool must see (1603), unlike 2.
         if (silent) {
-            RunSilentlyToTheEnd(install, true, nullptr, 2);
+            RunSilentlyToTheEnd(install, true, nullptr, 1603);
         } else {
-            ConfirmAndAnswerListBox(install, IDS_LISTMISSING, 2);
+            ConfirmAndAnswerListBox(install, IDS_LISTMISSING, 1603);
         }
         ExpectMarkers(false);
         EXPECT_TRUE(WaitUntilGone(install.tool, 30000)) << silent;
@@ -304,7 +309,7 @@ TEST(Uninstall, ListThatCannotBeReadKeepsEverything)
         EXPECT_TRUE(Exists(install.tool)) << c.test;
         EXPECT_EQ(listBytes, harness::ReadFileBytes(install.Path(L"Uninstall.lst"))) << c.test;
         ExpectMarkers(true);
-        EXPECT_TRUE(ScriptsIn(install.temp).empty()) << c.test;
+        EXPECT_TRUE(Scripts().empty()) << c.test;
     }
 }
 
@@ -356,7 +361,8 @@ TEST(Uninstall, SilentRunRemovesEverythingAndTheScriptDeletesTheTool)
     // The script waits for the tool to end, then deletes it, the language file and the folder, and
     // finally itself.
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
-    EXPECT_TRUE(WaitUntilGone(install.temp + L"\\" + (ScriptsIn(install.temp).empty() ? L"none" : ScriptsIn(install.temp)[0]), 10000));
+    for (int i = 0; i < 100 && !Scripts().empty(); ++i) Sleep(100);
+    EXPECT_TRUE(Scripts().empty());
     EXPECT_TRUE(ScriptsIn(install.temp).empty());
 }
 
@@ -367,19 +373,21 @@ TEST(Uninstall, ScriptInATemporaryFolderWithAnAmpersandStillRuns)
     install.Make({L"a.txt"}, "a.txt\r\n");
     RunSilentlyToTheEnd(install, true);
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
-    for (int i = 0; i < 100 && !ScriptsIn(install.temp).empty(); ++i) Sleep(100);
-    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    for (int i = 0; i < 100 && !Scripts().empty(); ++i) Sleep(100);
+    EXPECT_TRUE(Scripts().empty());
 }
 
-TEST(Uninstall, ScriptWithoutInterpreterStaysUnrun)
+TEST(Uninstall, ScriptRunsWithoutInterpreterInTheEnvironment)
 {
+    // The script's interpreter is the system's own: a user's environment without COMSPEC changes
+    // nothing.
     struct Case {
         const wchar_t* arguments;
         bool silent;
     } cases[] = {{L"-s", true}, {L"", false}};
     for (const Case& c : cases) {
         Installation install(c.silent ? L"script-silent" : L"script-interactive");
-        install.Make({L"a.txt"}, "a.txt\r\n");
+        install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\n");
         RunningProgram program(install.tool, c.arguments, install.Environment(false));
         ASSERT_TRUE(program.Started());
         if (!c.silent) {
@@ -388,26 +396,10 @@ TEST(Uninstall, ScriptWithoutInterpreterStaysUnrun)
         }
         ASSERT_TRUE(program.WaitForExit(20000));
         EXPECT_FALSE(Exists(install.Path(L"a.txt")));
-        EXPECT_TRUE(Exists(install.tool));
-
-        std::vector<std::wstring> scripts = ScriptsIn(install.temp);
-        ASSERT_EQ(1u, scripts.size());
-        const std::wstring prefix = L"Kbx$Uninstall" + std::to_wstring(program.ProcessId()) + L".";
-        EXPECT_EQ(0u, scripts[0].find(prefix)) << scripts[0];
-        std::wstring number = scripts[0].substr(prefix.size(), scripts[0].size() - prefix.size() - 4);
-        EXPECT_FALSE(number.empty());
-        EXPECT_EQ(std::wstring::npos, number.find_first_not_of(L"0123456789")) << scripts[0];
-        EXPECT_EQ(L".bat", scripts[0].substr(scripts[0].size() - 4));
-
-        auto ansi = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
-        const std::string tool = "\"" + ansi(install.tool) + "\"";
-        std::string expected = tool + " /wait\r\n";
-        for (int i = 0; i < 5; ++i) expected += "del " + tool + "\r\nif not exist " + tool + " goto done\r\n";
-        expected += ":done\r\n";
-        if (!c.silent) expected += "if exist " + tool + " " + tool + " /warning\r\n";
-        expected += "del \"" + ansi(install.Path(L"uninstall.lng")) + "\"\r\nrd \"" + ansi(install.folder) + "\"\r\n";
-        expected += "del \"" + ansi(install.temp + L"\\" + scripts[0]) + "\"\r\n";
-        EXPECT_EQ(expected, harness::ReadFileBytes(install.temp + L"\\" + scripts[0]));
+        EXPECT_TRUE(WaitUntilGone(install.folder, 30000)) << c.silent;
+        for (int i = 0; i < 100 && !Scripts().empty(); ++i) Sleep(100);
+        EXPECT_TRUE(Scripts().empty());
+        EXPECT_TRUE(ScriptsIn(install.temp).empty());
     }
 }
 
@@ -438,8 +430,8 @@ TEST(Uninstall, ToolThatCannotBeDeletedLeadsToTheWarning)
     // After the box: the language file and the script go; the folder stays with the tool.
     EXPECT_TRUE(WaitUntilGone(install.Path(L"uninstall.lng"), 20000));
     ULONGLONG deadline = GetTickCount64() + 20000;
-    while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
-    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
+    EXPECT_TRUE(Scripts().empty());
     EXPECT_TRUE(Exists(install.tool));
     EXPECT_FALSE(Exists(install.Path(L"a.txt")));
 }
@@ -476,8 +468,8 @@ TEST(Uninstall, ScriptNamesExactlyItsOwnFolder)
         RunSilentlyToTheEnd(install, true);
         EXPECT_TRUE(WaitUntilGone(install.folder, 30000)) << c.test;
         ULONGLONG deadline = GetTickCount64() + 10000;
-        while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
-        EXPECT_TRUE(ScriptsIn(install.temp).empty()) << c.test;
+        while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
+        EXPECT_TRUE(Scripts().empty()) << c.test;
         EXPECT_TRUE(Exists(neighbour)) << c.test;
         if (!c.emptyNeighbour) {
             EXPECT_EQ(neighbourTool, harness::ReadFileBytes(neighbour + L"\\Uninstall.exe")) << c.test;
@@ -531,7 +523,7 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"Korvid.exe.5.tmp")));
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
     EXPECT_FALSE(IsPendingDeletion(install.folder));
-    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    EXPECT_TRUE(Scripts().empty());
     EXPECT_TRUE(Exists(install.tool));
     ASSERT_TRUE(harness::PressButton(restart.window, IDOK));
     ASSERT_TRUE(program.WaitForExit(20000));
@@ -541,8 +533,8 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     // The script deletes the tool; the folder stays until the restart.
     EXPECT_TRUE(WaitUntilGone(install.tool, 30000));
     ULONGLONG deadline = GetTickCount64() + 10000;
-    while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
-    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
+    EXPECT_TRUE(Scripts().empty());
     EXPECT_TRUE(Exists(install.folder));
 
     archiver.reset();
@@ -646,7 +638,7 @@ TEST(Uninstall, PortableRunKeepsToItsOwnSettingsFile)
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
     EXPECT_FALSE(Exists(browserData));
     ULONGLONG deadline = GetTickCount64() + 10000;
-    while (!ScriptsIn(install.temp).empty() && GetTickCount64() < deadline) Sleep(100);
+    while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
 
     EXPECT_EQ(roamingBytes, harness::ReadFileBytes(roamingFolder + L"\\Korvid.ini"));
     EXPECT_EQ("cache", harness::ReadFileBytes(victimData + L"\\cache.bin"));

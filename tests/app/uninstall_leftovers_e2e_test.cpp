@@ -13,6 +13,7 @@
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "util/unique_resource.h"
 
@@ -40,9 +41,7 @@ struct LeftoversInstall {
     bool WaitForTheScript() const
     {
         for (int i = 0; i < 300; ++i) {
-            WIN32_FIND_DATAW data;
-            UniqueFindHandle search(FindFirstFileW((temp + L"\\Kbx$Uninstall*").c_str(), &data));
-            if (!search && !Exists(tool)) return true;
+            if (harness::UninstallScripts().empty() && !Exists(tool)) return true;
             Sleep(100);
         }
         return false;

@@ -35,6 +35,8 @@ TEST(WindowWatcher, AnswersEveryWindowAndHandsOnTheExitCode)
     EXPECT_EQ(0, Watch(tool, L"--pause 100", L"-warning"));
     // Cancel in the setup dialog: the tool's own exit code 1 comes through.
     EXPECT_EQ(1, Watch(tool, L"--pause 100 --answer cancel", L"-setup"));
+    // A cancelled setup still writes the entry for the placed files; later tests expect none.
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver");
 }
 
 TEST(WindowWatcher, EndsAProgramThatOutlivesTheTimeLimit)

@@ -88,8 +88,48 @@ TEST_F(TextFileTest, Utf8WithoutMarkIsAnsi)
 TEST_F(TextFileTest, MarkOnlyFilesAreAnsi)
 {
     EXPECT_EQ(LinesOf("\xFF\xFE"), std::vector<std::wstring>{L"\u00FF\u00FE"});  // too short for UTF-16
-    // UTF-8 mark followed by bytes that are no UTF-8: read as ANSI, mark included.
-    EXPECT_EQ(LinesOf("\xEF\xBB\xBF" "a\xFF"), std::vector<std::wstring>{L"\u00EF\u00BB\u00BF" L"a\u00FF"});
+}
+
+// The UTF-8 mark decides even when bytes after it are not UTF-8: each is one replacement
+// character, the mark is never part of the first line, and no line after a bad byte is lost.
+TEST_F(TextFileTest, Utf8WithBadBytesKeepsEveryLine)
+{
+    const std::string bytes = "\xEF\xBB\xBF" "first=1\r\n"
+                              "bad\xFF" "byte\r\n"
+                              "cut\xE2\x82\r\n"
+                              "five\xF8\x88\x80\x80\x80" "x\r\n"
+                              "six\xFC\x84\x80\x80\x80\x80\r\n"
+                              "last=2";
+    const std::wstring r = L"\xFFFD";
+    const std::vector<std::wstring> expected = {L"first=1", L"bad" + r + L"byte", L"cut" + r,
+                                                L"five" + r + r + r + r + r + L"x", L"six" + r + r + r + r + r + r,
+                                                L"last=2"};
+    EXPECT_EQ(LinesOf(bytes), expected);
+    EXPECT_EQ(LinesOf("\xEF\xBB\xBF" "a\xFF"), std::vector<std::wstring>{L"a" + r});
+    EXPECT_TRUE(LinesOf("\xEF\xBB\xBF").empty());
+}
+
+// Whether the text holds everything the file did: a reader that writes the text back must know.
+TEST_F(TextFileTest, ReadTextTellsWhetherBytesWereReplaced)
+{
+    struct Case {
+        std::string bytes;
+        bool exact;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "a=\xC3\xA9\r\n", true},
+        {"\xEF\xBB\xBF" "a=\xE9\r\nb=1\r\n", false},
+        {"\xEF\xBB\xBF" "a=1\r\nb=\xF8\x88\x80\x80\x80\r\n", false},
+        {"a=\xE9\r\n", true},  // ANSI
+        {Utf16(L"a=\u00E9\r\n", false), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileRaw(At(L"text"), c.bytes));
+        std::wstring text;
+        size_t start = 0;
+        bool exact = !c.exact;
+        ASSERT_TRUE(ReadText(At(L"text"), text, start, exact));
+        EXPECT_EQ(c.exact, exact) << c.bytes.size();
+    }
 }
 
 TEST_F(TextFileTest, Utf16WithoutControlHighBytesIsAnsi)

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "harness/process_runner.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "util/unique_resource.h"
 
@@ -102,16 +103,11 @@ void AnswerBoxes(bool confirm, std::vector<AnsweredBox>& answered, const BeforeA
     }
 }
 
-// The uninstall scripts in the temporary folder now.
+// The uninstall scripts now.
 std::set<std::wstring> Scripts()
 {
-    std::set<std::wstring> names;
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (!GetTempPathW(MAX_PATH + 1, temp)) return names;
-    WIN32_FIND_DATAW found;
-    UniqueFindHandle find(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*.bat").c_str(), &found));
-    for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.get(), &found)) names.insert(found.cFileName);
-    return names;
+    const std::vector<std::wstring> names = UninstallScripts();
+    return std::set<std::wstring>(names.begin(), names.end());
 }
 
 // A script this run started is still there (one left by an earlier run does not count).

@@ -66,6 +66,76 @@ TEST_F(AppPathTest, RefusedFirstWriteGivesFalse)
     LocalFree(open);
 }
 
+// On XP x64, Server 2003 and Vista the 32-bit view's App Paths is a key of its own, not the 64-bit
+// one. Wine makes the 32-bit key a registry link to the 64-bit one; with the link replaced by a
+// real key, the prefix has the older layout. The link comes back with the object.
+class SeparateAppPathsViews {
+public:
+    SeparateAppPathsViews()
+    {
+        UniqueHkey link;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kLinkPath, REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                          link.put()) != ERROR_SUCCESS)
+            return;
+        DWORD type = 0;
+        DWORD size = sizeof(target_);
+        if (RegQueryValueExW(link.get(), L"SymbolicLinkValue", nullptr, &type, reinterpret_cast<BYTE*>(target_),
+                             &size) != ERROR_SUCCESS ||
+            type != REG_LINK)
+            return;
+        targetBytes_ = size;
+        using DeleteKeyCall = LONG(NTAPI*)(HANDLE);
+        auto deleteKey = reinterpret_cast<DeleteKeyCall>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+        if (!deleteKey || deleteKey(link.get()) != 0) return;
+        link.reset();
+        UniqueHkey real;
+        split_ = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLinkPath, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                 nullptr, real.put(), nullptr) == ERROR_SUCCESS;
+    }
+    ~SeparateAppPathsViews()
+    {
+        if (targetBytes_ == 0) return;
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kLinkPath);
+        UniqueHkey link;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLinkPath, 0, nullptr, REG_OPTION_CREATE_LINK,
+                            KEY_ALL_ACCESS | KEY_CREATE_LINK | KEY_WOW64_64KEY, nullptr, link.put(),
+                            nullptr) == ERROR_SUCCESS)
+            RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target_),
+                           targetBytes_);
+    }
+    bool split() const { return split_; }
+
+    static constexpr const wchar_t* kLinkPath = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths";
+    static constexpr const wchar_t* kOwnKey32 =
+        L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe";
+
+private:
+    wchar_t target_[512] = {};
+    DWORD targetBytes_ = 0;
+    bool split_ = false;
+};
+
+// Setup writes both keys, and the uninstall takes both away: none is left under Wow6432Node.
+TEST_F(AppPathTest, SeparateViewsAreBothWrittenAndBothRemoved)
+{
+    SeparateAppPathsViews views;
+    ASSERT_TRUE(views.split());
+    ASSERT_TRUE(RegisterAppPath());
+    const std::wstring archiver = ExecutableSiblingPath(L"Korvid.exe");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kAppPathsKey, L""), archiver);
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, SeparateAppPathsViews::kOwnKey32, L""), archiver);
+    // Two keys: taking one away leaves the other.
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kAppPathsKey, KEY_WOW64_64KEY, 0);
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, SeparateAppPathsViews::kOwnKey32, L""), archiver);
+    ASSERT_TRUE(RegisterAppPath());
+
+    UnregisterAppPath();
+    for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)})
+        EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kAppPathsKey, L"", view).has_value()) << view;
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, SeparateAppPathsViews::kOwnKey32, L"").has_value());
+}
+
 TEST(ThemeIcon, NamesAnExistingFileOrNothing)
 {
     SavedRegistryValue icon(HKEY_CURRENT_USER, L"Software\\Korvid\\Interface\\Themes", L"ShellExtIcon");

@@ -25,6 +25,7 @@
 #include "harness/sample_product.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/windows_shell_keys.h"
 #include "harness/windows_version.h"
 #include "harness/window_probe.h"
@@ -480,14 +481,12 @@ INSTANTIATE_TEST_SUITE_P(Ended, RoundTripEnded, testing::Values(Settings::Regist
                          });
 
 // Two uninstalls started together: one does the work, the other waits for it and then finds only
-// its own file left to remove (exit code 2: no list any more). The machine is then as one complete
+// its own file left to remove (exit code 1603: no list any more). The machine is then as one complete
 // run leaves it.
 TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
 {
     Prepare(L"two-at-once", WindowsVersion::Windows10);
     Setup(kEveryOption);
-    wchar_t temp[MAX_PATH + 1] = {};
-    ASSERT_NE(0u, GetTempPathW(MAX_PATH + 1, temp));
     {
         harness::RunningProgram one(tool_, L"-s", {}, folder_);
         harness::RunningProgram other(tool_, L"-s", {}, folder_);
@@ -496,13 +495,12 @@ TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
         ASSERT_TRUE(other.WaitForExit(120000));
         std::vector<DWORD> codes = {one.ExitCode(), other.ExitCode()};
         std::sort(codes.begin(), codes.end());
-        EXPECT_EQ((std::vector<DWORD>{0, 2}), codes);
+        EXPECT_EQ((std::vector<DWORD>{0, 1603}), codes);
     }
     // The scripts of both runs delete the tool, the folder and themselves once the tool has ended.
     for (int i = 0; i < 600; ++i) {
-        WIN32_FIND_DATAW found;
-        UniqueFindHandle scripts(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*").c_str(), &found));
-        if (!scripts && GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+        const bool folderGone = GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (harness::UninstallScripts().empty() && folderGone) break;
         Sleep(100);
     }
     ExpectNoResidue("two uninstalls at once");

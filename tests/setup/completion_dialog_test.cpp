@@ -77,3 +77,29 @@ TEST_F(Completion, SilentRunNeverShowsIt)
     EXPECT_EQ(1, dialog.Show());
     EXPECT_EQ(1u, driver.Pending());
 }
+
+// Enter closes the dialog: the focus and the default are on OK, not on a button that opens a
+// document and leaves the dialog open. The folder text is reached from OK with the tab key.
+TEST_F(Completion, OpensWithFocusOnOkAndTheTextAsATabStop)
+{
+    int focus = 0;
+    LRESULT defaultId = 0;
+    int afterOk = 0;
+    LONG infoStyle = 0;
+    ModalDriver driver({[&](HWND dialog) {
+        focus = GetDlgCtrlID(GetFocus());
+        defaultId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+        afterOk = GetDlgCtrlID(GetNextDlgTabItem(dialog, GetDlgItem(dialog, IDOK), FALSE));
+        infoStyle = GetWindowLongW(GetDlgItem(dialog, IDC_DONEINFO), GWL_STYLE);
+        // What the dialog manager does with Enter.
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+    }});
+    CompletionDialog dialog;
+    EXPECT_EQ(1, dialog.Show());
+    EXPECT_EQ(0, driver.Cancelled()) << "Enter left the dialog open";
+    EXPECT_EQ(IDOK, focus);
+    EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), defaultId);
+    EXPECT_EQ(IDC_DONEINFO, afterOk);
+    EXPECT_NE(0, infoStyle & WS_TABSTOP);
+    EXPECT_NE(0, infoStyle & ES_READONLY);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "dialog_ids.h"
@@ -146,4 +147,27 @@ TEST_F(ContextItems, PortableFileIsSavedAtOnceOnOkOnly)
     EXPECT_NE(std::string::npos, saved.find(Utf16File(L"HKCU\\Setup\\MenuItems\\Test=1\r\n").substr(2)));
     EXPECT_NE(std::string::npos, saved.find(Utf16File(L"HKCU\\Setup\\MenuItems\\AlwaysArc=\"*.iso\"").substr(2)));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Korvid"));
+}
+
+// A screen reader names a check box by its text: each top-level box must name its own command,
+// never repeat another box's name.
+TEST_F(ContextItems, TopLevelBoxesHaveNamesOfTheirOwn)
+{
+    ShowWith(false, [](HWND dialog) {
+        std::multimap<std::wstring, int> boxes;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t className[32] = {};
+            GetClassNameW(child, className, 32);
+            const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+            if (std::wstring(className) != L"Button" || type != BS_AUTOCHECKBOX) continue;
+            boxes.emplace(ControlText(dialog, GetDlgCtrlID(child)), GetDlgCtrlID(child));
+        }
+        EXPECT_EQ(25u, boxes.size());
+        for (int box : kTopBoxes) {
+            const std::wstring name = ControlText(dialog, box);
+            EXPECT_FALSE(name.empty()) << box;
+            EXPECT_EQ(1u, boxes.count(name)) << box << " shares its name";
+        }
+        ModalDriver::Click(dialog, IDCANCEL);
+    });
 }

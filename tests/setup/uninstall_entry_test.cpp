@@ -8,8 +8,10 @@
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "registry_test_support.h"
+#include "resource_ids.h"
 #include "settings/settings_store.h"
 #include "setup/uninstall_entry.h"
+#include "setup/uninstall_entry_size.h"
 
 namespace {
 
@@ -29,6 +31,12 @@ protected:
     }
 
     static std::wstring Value(const wchar_t* name) { return RawString(HKEY_LOCAL_MACHINE, kEntryPath, name); }
+    static DWORD Type(const wchar_t* name)
+    {
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        return RawValue(HKEY_LOCAL_MACHINE, kEntryPath, name, type, data) ? type : REG_NONE;
+    }
     static DWORD Number(const wchar_t* name, DWORD& type)
     {
         std::vector<BYTE> data;
@@ -36,6 +44,22 @@ protected:
         return *reinterpret_cast<const DWORD*>(data.data());
     }
 };
+
+std::wstring OwnString(UINT id)
+{
+    wchar_t buffer[2048];
+    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
+    return std::wstring(buffer, length > 0 ? length : 0);
+}
+
+std::wstring Today()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return InstallDateText(now);
+}
+
+uint32_t Kib(uint64_t bytes) { return static_cast<uint32_t>((bytes + 1023) / 1024); }
 
 }  // namespace
 
@@ -128,4 +152,98 @@ TEST_F(UninstallEntry, PortableSettingsFileNeverHoldsIt)
     EXPECT_FALSE(inFile(L"Uninstall"));
     EXPECT_FALSE(inFile(L"Pellaris"));
     EXPECT_FALSE(inFile(L"Korvid.exe"));
+}
+
+// What package managers and the system's list of programs read besides the command line.
+TEST_F(UninstallEntry, WritesTheValuesPackageManagersRead)
+{
+    const std::wstring folder = harness::FreshFolder(L"entry values");
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.exe", std::string(3000, 'u')));
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Korvid.exe", std::string(5000, 'k')));
+    const std::string list = "Korvid.exe\r\nUninstall.exe\r\nUninstall.lst\r\n";
+    ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", list));
+    const std::wstring dayBefore = Today();
+    WriteUninstallEntryFor(folder + L"\\Uninstall.exe", L"Korvid");
+    const std::wstring dayAfter = Today();
+
+    struct Case {
+        const wchar_t* name;
+        DWORD type;
+        std::wstring text;
+    } cases[] = {
+        {L"QuietUninstallString", REG_SZ, L"\"" + folder + L"\\Uninstall.exe\" -s"},
+        {L"URLInfoAbout", REG_SZ, OwnString(IDS_HOMEURL)},
+        {L"InstallDate", REG_SZ, dayBefore},
+        {L"EstimatedSize", REG_DWORD, std::to_wstring(Kib(3000 + 5000 + list.size()))},
+        {L"Publisher", REG_SZ, L"Pellaris"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.type, Type(c.name)) << c.name;
+        if (c.type == REG_DWORD) {
+            DWORD type = 0;
+            EXPECT_EQ(c.text, std::to_wstring(Number(c.name, type))) << c.name;
+        } else if (std::wstring(c.name) == L"InstallDate") {
+            // A run across midnight may take either day.
+            const std::wstring date = Value(c.name);
+            EXPECT_TRUE(date == dayBefore || date == dayAfter) << "InstallDate";
+        } else {
+            EXPECT_EQ(c.text, Value(c.name)) << c.name;
+        }
+    }
+    EXPECT_FALSE(OwnString(IDS_HOMEURL).empty());
+
+    // Quoted even where no blank needs it: package managers run the text as it stands.
+    WriteUninstallEntryFor(L"C:\\Korvid\\Uninstall.exe", L"Korvid");
+    EXPECT_EQ(L"\"C:\\Korvid\\Uninstall.exe\" -s", Value(L"QuietUninstallString"));
+    EXPECT_EQ(L"C:\\Korvid\\Uninstall.exe", Value(L"UninstallString"));
+}
+
+TEST_F(UninstallEntry, InstallDateIsYearMonthDay)
+{
+    struct Case {
+        WORD year, month, day;
+        const wchar_t* text;
+    } cases[] = {{2026, 12, 13, L"20261213"}, {2031, 1, 2, L"20310102"}, {1999, 10, 31, L"19991031"}};
+    for (const Case& c : cases) {
+        SYSTEMTIME date = {};
+        date.wYear = c.year;
+        date.wMonth = c.month;
+        date.wDay = c.day;
+        date.wHour = 23;
+        EXPECT_EQ(c.text, InstallDateText(date));
+    }
+}
+
+// The size counts what the uninstaller would remove: each listed file inside the folder once, the
+// list and the tool; not what the list does not name, nor anything outside the folder.
+TEST_F(UninstallEntry, EstimatedSizeCountsTheListedFilesOnce)
+{
+    const std::wstring base = harness::FreshFolder(L"entry size");
+    ASSERT_TRUE(harness::WriteFileBytes(base + L"\\outside.bin", std::string(50000, 'o')));
+    const std::wstring folder = base + L"\\Korvid";
+    struct Case {
+        const char* name;
+        const char* list;  // nullptr: no list
+        uint64_t listedBytes;  // of the files named inside the folder, each once, the tool included
+    } cases[] = {
+        {"listed files and folders", "a.bin\r\nsub\\b.bin\r\nsub\r\nUninstall.exe\r\nUninstall.lst\r\n", 1000 + 2048 + 1500},
+        {"each once", "a.bin\r\nA.BIN\r\n.\\a.bin\r\nUninstall.exe\r\n", 1000 + 2048},
+        {"nothing outside", "..\\outside.bin\r\nC:\\korvid-tests\\entry size\\outside.bin\r\nsub\\..\\..\\outside.bin\r\n", 1000},
+        {"names of nothing", "gone.bin\r\nsub\\gone\r\n", 1000},
+        {"no list", nullptr, 1000},
+    };
+    for (const Case& c : cases) {
+        harness::FreshFolder(L"entry size\\Korvid");
+        CreateDirectoryW((folder + L"\\sub").c_str(), nullptr);
+        ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.exe", std::string(1000, 'u')));
+        ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\a.bin", std::string(2048, 'a')));
+        ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\sub\\b.bin", std::string(1500, 'b')));
+        ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\unlisted.bin", std::string(100000, 'n')));
+        uint64_t listBytes = 0;
+        if (c.list) {
+            ASSERT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", c.list));
+            listBytes = strlen(c.list);
+        }
+        EXPECT_EQ(Kib(c.listedBytes + listBytes), InstalledFilesKib(folder + L"\\Uninstall.exe")) << c.name;
+    }
 }

@@ -60,6 +60,17 @@ TEST(InstallList, ByteOrderMarksChooseTheEncoding)
     for (const std::string& list : lists) EXPECT_EQ(expected, ParseInstallList(list)) << list.size();
 }
 
+// A UTF-8 list with a bad byte is still UTF-8: its first entry is found (no mark in front of it),
+// and the entries after the bad bytes are all there.
+TEST(InstallList, Utf8ListWithBadBytesKeepsItsEntries)
+{
+    const std::string list = "\xef\xbb\xbf" "Korvid.exe\r\nbad\xff.txt\r\nold\xf8\x88\x80\x80\x80.txt\r\nlast.txt\r\n";
+    const std::wstring r = L"\xfffd";
+    const std::vector<std::wstring> expected = {L"Korvid.exe", L"bad" + r + L".txt", L"old" + r + r + r + r + r + L".txt",
+                                                L"last.txt"};
+    EXPECT_EQ(expected, ParseInstallList(list));
+}
+
 TEST(InstallList, TextWithoutAnEntryIsTold)
 {
     // UTF-16 without a mark: every line holds a zero.

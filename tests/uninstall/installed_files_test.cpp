@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "harness/folder_link.h"
+#include "harness/refused_key.h"
+#include "harness/restart_deletions.h"
+#include "harness/saved_registry_value.h"
 #include "harness/tool_install.h"
 #include "uninstall/install_list.h"
 #include "uninstall/installed_files.h"
@@ -164,6 +167,23 @@ TEST(InstalledFiles, NothingIsDeletedThroughALinkedFolder)
     EXPECT_FALSE(Exists(install.Path(L"sub\\own.txt")));
 }
 
+// A listed folder that is itself a link goes as the link, if at all: the folder it leads to stays,
+// even when it is empty.
+TEST(InstalledFiles, ListedLinkNeverTakesItsTarget)
+{
+    InstallFolder install(L"listed-link");
+    const std::wstring empty = install.root + L"\\empty";
+    ASSERT_TRUE(MakeFolder(empty));
+    ASSERT_TRUE(harness::MakeFolderLink(install.Path(L"data"), empty));
+    struct Unlink {
+        std::wstring link;
+        ~Unlink() { harness::RemoveFolderLink(link); }
+    } unlink{install.Path(L"data")};
+
+    EXPECT_FALSE(install.Remove({L"data"}));
+    EXPECT_TRUE(Exists(empty));
+}
+
 TEST(InstalledFiles, PlantedLinesNeverReachOutside)
 {
     InstallFolder install(L"planted");
@@ -196,4 +216,76 @@ TEST(InstalledFiles, PieceOfALongLineNamesNothing)
     EXPECT_TRUE(Exists(install.Path(L"tail.txt")));
     // The shell's tree deletion of the next run cannot reach a path this long.
     DeleteFileW(Raw(pieceFile).c_str());
+}
+
+namespace {
+
+const wchar_t kSessionManagerKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+// A file held open without delete sharing, as by a running program.
+UniqueFileHandle Hold(const std::wstring& path)
+{
+    return UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+}  // namespace
+
+// A file in use is handed to the restart (here under its own name: a file held without delete
+// sharing cannot be renamed either); that counts as a restart to come, and the file is not named
+// as left.
+TEST(InstalledFiles, FileInUseIsHandedToTheRestart)
+{
+    SavedRegistryValue pending(HKEY_LOCAL_MACHINE, kSessionManagerKey, L"PendingFileRenameOperations");
+    InstallFolder install(L"inuse");
+    ASSERT_TRUE(MakeFile(install.Path(L"A.dll")));
+    UniqueFileHandle held = Hold(install.Path(L"A.dll"));
+    ASSERT_TRUE(held.valid());
+
+    std::vector<std::wstring> left = {L"stale"};
+    EXPECT_TRUE(RemoveInstalledFiles({L"A.dll"}, install.folder + L"\\", install.tool, &left));
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(harness::IsPendingDeletion(install.Path(L"A.dll")));
+}
+
+// When the system refuses the deletion at restart (without rights to its list of such deletions,
+// as for a run without administrative rights; or for a file on a network share), nothing waits for
+// a restart: the file takes its listed name again and is named as left.
+TEST(InstalledFiles, RefusedRestartDeletionLeavesTheFileUnderItsName)
+{
+    SavedRegistryValue pending(HKEY_LOCAL_MACHINE, kSessionManagerKey, L"PendingFileRenameOperations");
+    InstallFolder install(L"refused-restart");
+    ASSERT_TRUE(MakeFolder(install.Path(L"sub")));
+    for (const wchar_t* file : {L"A.dll", L"sub\\B.dll", L"free.txt"}) ASSERT_TRUE(MakeFile(install.Path(file)));
+    UniqueFileHandle heldA = Hold(install.Path(L"A.dll"));
+    UniqueFileHandle heldB = Hold(install.Path(L"sub\\B.dll"));
+    ASSERT_TRUE(heldA.valid() && heldB.valid());
+    const std::vector<std::wstring> before = harness::PendingDeletions();
+
+    std::vector<std::wstring> left;
+    {
+        harness::RefusedKey refused(HKEY_LOCAL_MACHINE, kSessionManagerKey);
+        ASSERT_TRUE(refused.refused());
+        EXPECT_FALSE(RemoveInstalledFiles({L"A.dll", L"sub\\B.dll", L"sub", L"free.txt"}, install.folder + L"\\",
+                                          install.tool, &left));
+    }
+    EXPECT_EQ((std::vector<std::wstring>{install.Path(L"A.dll"), install.Path(L"sub\\B.dll")}), left);
+    EXPECT_TRUE(Exists(install.Path(L"A.dll")));
+    EXPECT_TRUE(Exists(install.Path(L"sub\\B.dll")));
+    EXPECT_FALSE(Exists(install.Path(L"A.dll.0.tmp")));
+    EXPECT_FALSE(Exists(install.Path(L"sub\\B.dll.0.tmp")));
+    EXPECT_FALSE(Exists(install.Path(L"free.txt")));
+    EXPECT_EQ(before, harness::PendingDeletions());
+}
+
+// A list of entries that are all refused gives nothing to delete; the run keeps list and tool then.
+TEST(InstalledFiles, RefusedEntriesAreNoneToRemove)
+{
+    InstallFolder install(L"refused-entries");
+    const std::wstring outside = install.root + L"\\outside.txt";
+    const std::vector<std::wstring> refused = {L"..\\outside.txt", outside, L"\\outside.txt", L"C:outside.txt",
+                                               L"sub\\..\\..\\outside.txt"};
+    EXPECT_TRUE(EntriesToRemove(refused, install.folder + L"\\").empty());
+    std::vector<std::wstring> mixed = refused;
+    mixed.push_back(L"inside.txt");
+    EXPECT_EQ(std::vector<std::wstring>{L"inside.txt"}, EntriesToRemove(mixed, install.folder + L"\\"));
 }

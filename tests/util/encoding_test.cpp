@@ -17,10 +17,14 @@ TEST(Utf8ToWide, DecodesAndReportsValidity)
         {"\xF0\x9F\x98\x80", 16, L"\xD83D\xDE00", true},
         {"\xF0\x9F\x98\x80", 2, L"", true},    // no room for the pair: stop, result unchanged
         {"ab\xE2\x82\xAC", 3, L"ab", true},   // capacity cuts, still valid
-        {"\xC3", 16, L"", false},              // the terminator is no continuation
-        {"a\xA9z", 16, L"a", false},           // stray continuation byte
-        {"a\xF8\x88\x80\x80\x80", 16, L"a", false},
-        {"\xF7\xBF\xBF\xBFz", 16, L"z", false},  // above U+10FFFF: skipped, decoding goes on
+        // Bytes that cannot be decoded become replacement characters, and the text after them stays.
+        {"\xC3", 16, L"\xFFFD", false},         // the terminator is no continuation
+        {"a\xA9z", 16, L"a\xFFFDz", false},      // stray continuation byte
+        {"\xE2\x82z", 16, L"\xFFFDz", false},    // a sequence cut short is one replacement
+        {"a\xF8\x88\x80\x80\x80z", 16, L"a\xFFFD\xFFFD\xFFFD\xFFFD\xFFFDz", false},  // old five-byte form
+        {"\xFC\x84\x80\x80\x80\x80tail", 16, L"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD\xFFFDtail", false},
+        {"\xF7\xBF\xBF\xBFz", 16, L"\xFFFDz", false},  // above U+10FFFF
+        {"ab\xFF", 3, L"ab", false},              // the capacity still cuts
     };
     for (const Case& c : cases) {
         wchar_t buffer[16];

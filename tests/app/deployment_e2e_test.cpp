@@ -1,0 +1,256 @@
+// The tool run by deployment tools and package managers: nobody answers a window, and the exit code
+// is all they learn. The sample product in a folder with a blank, a snapshot of the machine before
+// it, and after each run a comparison item by item.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness/machine_snapshot.h"
+#include "harness/process_runner.h"
+#include "harness/removal_program.h"
+#include "harness/sample_product.h"
+#include "harness/tool_install.h"
+#include "harness/window_probe.h"
+#include "harness/windows_version.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+const wchar_t kEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
+const wchar_t kToolName[] = L"Uninstall.exe";
+
+std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
+
+std::wstring EntryText(const wchar_t* name)
+{
+    wchar_t text[2048] = {};
+    DWORD size = sizeof(text) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kEntryKey, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return L"<missing>";
+    return text;
+}
+
+bool KeyExists(HKEY root, const wchar_t* key)
+{
+    UniqueHkey handle;
+    return RegOpenKeyExW(root, key, 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
+}
+
+std::wstring SystemFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetSystemDirectoryW(folder, MAX_PATH);
+    return folder;
+}
+
+bool IsToolName(const wchar_t* name) { return CompareStringOrdinal(name, -1, kToolName, -1, TRUE) == CSTR_EQUAL; }
+
+std::set<DWORD> ToolProcesses()
+{
+    std::set<DWORD> ids;
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return ids;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        if (IsToolName(entry.szExeFile)) ids.insert(entry.th32ProcessID);
+    return ids;
+}
+
+// Visible windows of any run of the tool: the one started and those its script starts.
+size_t ToolWindows()
+{
+    size_t count = 0;
+    for (DWORD id : ToolProcesses()) count += harness::VisibleTopLevelWindows(id).size();
+    return count;
+}
+
+std::set<std::wstring> Scripts()
+{
+    std::set<std::wstring> names;
+    wchar_t temp[MAX_PATH + 1] = {};
+    if (!GetTempPathW(MAX_PATH + 1, temp)) return names;
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle find(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*.bat").c_str(), &found));
+    for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.get(), &found)) names.insert(found.cFileName);
+    return names;
+}
+
+struct UnattendedRun {
+    bool exited = false;
+    bool settled = false;  // no run of the tool and no new script left
+    DWORD exitCode = 0;
+    size_t windowsSeen = 0;
+};
+
+// Runs the command text as a package manager does, watching for windows until the program, its
+// script and the script's runs of the tool have ended.
+UnattendedRun RunUnattended(std::unique_ptr<harness::RunningProgram> program, DWORD timeoutMilliseconds = 120000)
+{
+    UnattendedRun run;
+    const std::set<std::wstring> earlierScripts = Scripts();
+    if (!program->Started()) return run;
+    const ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
+    while (!run.exited && GetTickCount64() < deadline) {
+        run.windowsSeen += ToolWindows();
+        run.exited = program->WaitForExit(50);
+    }
+    if (!run.exited) return run;
+    run.exitCode = program->ExitCode();
+    while (GetTickCount64() < deadline) {
+        run.windowsSeen += ToolWindows();
+        bool newScript = false;
+        for (const std::wstring& name : Scripts()) newScript = newScript || !earlierScripts.count(name);
+        if (!newScript && ToolProcesses().empty()) {
+            run.settled = true;
+            break;
+        }
+        Sleep(100);
+    }
+    return run;
+}
+
+class Deployment : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        version_ = std::make_unique<harness::WindowsVersionScope>(kToolName, harness::WindowsVersion::Windows10);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kEntryKey);
+        const std::wstring name = harness::FromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A blank in the path, as in "Program Files": the command lines must survive it.
+        base_ = harness::FreshFolder(L"deploy " + name);
+        folder_ = base_ + L"\\Korvid";
+        tool_ = folder_ + L"\\" + kToolName;
+        before_ = Now();
+        ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_))
+            << "no staged product at " << Narrow(harness::SampleProductSource());
+    }
+
+    void TearDown() override
+    {
+        // A failed case must not leave its product to the next one.
+        if (GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES) harness::UninstallWithTool(tool_);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kEntryKey);
+        RemoveDirectoryW(base_.c_str());
+        version_.reset();
+    }
+
+    harness::Snapshot Now() const { return harness::TakeSnapshot(harness::DefaultSnapshotScope(folder_)); }
+
+    std::unique_ptr<harness::RunningProgram> StartTool(const std::wstring& arguments,
+                                                      const harness::EnvironmentChanges& environment = {
+                                                          {L"sfxcmd", std::nullopt}})
+    {
+        return std::make_unique<harness::RunningProgram>(tool_, arguments, environment, folder_);
+    }
+
+    // A silent setup with every option, as the installer starts it.
+    void SilentSetup()
+    {
+        const UnattendedRun setup =
+            RunUnattended(StartTool(L"-setup -initA111111111111111111D1M1P1S1C1I1", {{L"sfxcmd", L"-s"}}));
+        ASSERT_TRUE(setup.exited);
+        ASSERT_EQ(0u, setup.exitCode);
+        EXPECT_EQ(0u, setup.windowsSeen);
+    }
+
+    void ExpectNothingLeft(const char* step) const
+    {
+        const std::vector<std::wstring> differences = harness::CompareSnapshots(before_, Now());
+        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
+    }
+
+    std::unique_ptr<harness::WindowsVersionScope> version_;
+    std::wstring base_;
+    std::wstring folder_;
+    std::wstring tool_;
+    harness::Snapshot before_;
+};
+
+}  // namespace
+
+// Other installer systems' command lines do nothing here: the run says so at once (1639), shows no
+// window and changes nothing, so that a deployment does not report a success while the product
+// stays.
+TEST_F(Deployment, ForeignCommandLinesEndWith1639AndChangeNothing)
+{
+    SilentSetup();
+    const harness::Snapshot installed = Now();
+    struct Case {
+        const wchar_t* line;
+        DWORD exitCode;
+    } cases[] = {
+        {L"/VERYSILENT /SUPPRESSMSGBOXES /NORESTART", 1639},
+        {L"/quiet", 1639},
+        {L"/qn", 1639},
+        {L"/x", 1639},
+        {L"-silent", 1639},
+        {L"/uninstall", 1639},
+        {L"/S /qn", 1639},  // a silent switch does not make the others known
+        {L"-log /quiet", 1639},
+        {L"-msi", 0},
+        {L"-noexplorer", 0},
+    };
+    for (const Case& c : cases) {
+        const UnattendedRun run = RunUnattended(StartTool(c.line), 60000);
+        ASSERT_TRUE(run.exited) << Narrow(c.line);
+        EXPECT_EQ(c.exitCode, run.exitCode) << Narrow(c.line);
+        EXPECT_EQ(0u, run.windowsSeen) << Narrow(c.line);
+        EXPECT_TRUE(run.settled) << Narrow(c.line);
+        const std::vector<std::wstring> differences = harness::CompareSnapshots(installed, Now());
+        EXPECT_TRUE(differences.empty()) << Narrow(c.line) << ": " << Narrow(harness::DifferencesText(differences));
+    }
+}
+
+// The entry's quiet command line, started as a package manager starts it (a command text, from the
+// system folder, nobody at the screen), removes the product without a window.
+TEST_F(Deployment, QuietUninstallStringRemovesEverythingWithoutAWindow)
+{
+    SilentSetup();
+    const std::wstring quiet = EntryText(L"QuietUninstallString");
+    ASSERT_EQ(L"\"" + tool_ + L"\" -s", quiet);
+
+    const UnattendedRun run = RunUnattended(
+        std::make_unique<harness::RunningProgram>(harness::CommandLineText{quiet}, SystemFolder()));
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_TRUE(run.settled);
+    EXPECT_EQ(0u, run.windowsSeen);
+    ExpectNothingLeft("the quiet uninstall");
+}
+
+// The installer has placed the files before the setup dialog opens: a cancelled dialog integrates
+// nothing but leaves the entry, through which the user removes the product the normal way.
+TEST_F(Deployment, CancelledSetupLeavesAnEntryThatRemovesEverything)
+{
+    {
+        auto setup = StartTool(L"-setup");
+        ASSERT_TRUE(setup->Started());
+        HWND dialog = harness::WaitForWindow(setup->ProcessId(), L"#32770", 30000);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_TRUE(harness::PressButton(dialog, IDCANCEL));
+        ASSERT_TRUE(setup->WaitForExit(30000));
+        EXPECT_EQ(1u, setup->ExitCode());
+    }
+    EXPECT_EQ(L"\"" + tool_ + L"\"", EntryText(L"UninstallString"));
+    EXPECT_EQ(L"\"" + tool_ + L"\" -s", EntryText(L"QuietUninstallString"));
+    // Nothing else is integrated.
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE,
+                           L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"Korvid.ZIP"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Korvid\\Setup"));
+
+    const harness::UninstallRun run = harness::UninstallThroughRemovalProgram(true);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.finished) << Narrow(harness::DescribeBoxes(run.boxes));
+    EXPECT_EQ(0u, run.exitCode);
+    ASSERT_EQ(1u, run.boxes.size()) << Narrow(harness::DescribeBoxes(run.boxes));
+    EXPECT_EQ(L"Yes", run.boxes[0].answer);
+    ExpectNothingLeft("the uninstall from the entry");
+}
