@@ -13,6 +13,7 @@
 #include "fs/walk_ops.h"
 #include "uninstall/install_list.h"
 #include "util/number_text.h"
+#include "util/run_log.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -97,6 +98,7 @@ Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded, FilesLeft& lef
 {
     if (DeleteFileInWalk(entry.fullPath)) {
         left.erase(entry.fullPath);
+        if (LogWanted()) LogLine(L"deleted " + entry.fullPath);
         return Outcome::Removed;
     }
     uint32_t attributes = GetAttributesInWalk(entry.fullPath);
@@ -106,6 +108,7 @@ Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded, FilesLeft& lef
     if ((attributes & kAttributesToClear) != 0 && ClearAttributesInWalk(entry.fullPath) &&
         DeleteFileInWalk(entry.fullPath)) {
         left.erase(entry.fullPath);
+        if (LogWanted()) LogLine(L"deleted " + entry.fullPath);
         return Outcome::Removed;
     }
     std::wstring where;
@@ -114,8 +117,10 @@ Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded, FilesLeft& lef
         // removes nothing.
         restartNeeded = true;
         left.erase(entry.fullPath);
+        if (LogWanted()) LogLine(L"in use, parked as " + where + L" and deleted at the next restart: " + entry.fullPath);
     } else {
         left[entry.fullPath] = where;
+        if (LogWanted()) LogLine(L"in use, and the system would not delete it at the restart: " + where);
     }
     // Parked under another name, it is gone from here; when the rename failed, the next pass tries
     // the listed name again.
@@ -148,7 +153,10 @@ std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entri
     LinkedFolders linkedFolders(installFolder);
     for (const std::wstring& entry : entries) {
         // A planted line must never reach outside the install folder.
-        if (IsEntryInsideFolder(entry) && !linkedFolders.PassesThroughLink(entry)) accepted.push_back(entry);
+        if (IsEntryInsideFolder(entry) && !linkedFolders.PassesThroughLink(entry))
+            accepted.push_back(entry);
+        else if (LogWanted())
+            LogLine(L"list entry refused (outside the install folder or through a link): " + entry);
     }
     return accepted;
 }
@@ -189,12 +197,18 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         std::stable_sort(folders.begin(), folders.end(),
                          [](const PendingEntry& a, const PendingEntry& b) { return a.depth > b.depth; });
         for (PendingEntry& folder : folders) {
-            if (RemoveFolderEntry(folder))
+            if (RemoveFolderEntry(folder)) {
                 ++removedInPass;
-            else
+                if (LogWanted()) LogLine(L"deleted folder " + folder.fullPath);
+            } else {
                 kept.push_back(std::move(folder));
+            }
         }
         pending.swap(kept);
+    }
+    if (LogWanted()) {
+        for (const PendingEntry& entry : pending)
+            if (left.find(entry.fullPath) == left.end()) LogLine(L"left: " + entry.fullPath);
     }
     if (filesLeft) {
         filesLeft->clear();

@@ -21,6 +21,8 @@
 #include "uninstall/remove_registrations.h"
 #include "uninstall/self_delete_script.h"
 #include "util/format_text.h"
+#include "util/number_text.h"
+#include "util/run_log.h"
 #include "util/run_state.h"
 #include "util/text_compare.h"
 
@@ -121,6 +123,7 @@ void RunUninstall()
         question += GetMessageText(IDS_CONTINUEUNINSTALL);
         if (ShowMessage(nullptr, question.c_str(), caption, kQuestionFlags) != IDYES) {
             GetRunState().exitCode = kExitDeclined;
+            LogLine(L"the user answered No: nothing was changed");
             return;
         }
     }
@@ -131,10 +134,19 @@ void RunUninstall()
     DiskFile list;
     std::vector<std::wstring> entries;
     const ListState listState = ReadInstallList(list, listPath, installFolder, entries);
+    if (LogWanted()) {
+        LogLine(listState == ListState::Read      ? L"list of installed files: " + listPath + L", " +
+                                                        NumberText(entries.size()) + L" entries"
+                : listState == ListState::Missing ? L"list of installed files is gone: " + listPath
+                : listState == ListState::Unopened ? L"list of installed files cannot be opened: " + listPath
+                                                   : L"list of installed files has no entry that may be removed: " +
+                                                         listPath);
+    }
     if (listState == ListState::Unopened || listState == ListState::NoEntry) {
         // Nothing is removed, and the list and the tool stay for a run that can read it. An
         // unattended run cannot answer a box: it is told by the exit code.
         GetRunState().exitCode = kExitListUnreadable;
+        LogLine(L"nothing was changed: the list, the files and the tool stay");
         if (!silent) {
             ReportList(listState == ListState::NoEntry ? IDS_LISTUNREADABLE : IDS_CANNOTOPENLIST, caption,
                        kErrorFlags);

@@ -12,6 +12,7 @@
 #include "fs/temp_name.h"
 #include "uninstall/script_folder.h"
 #include "uninstall/script_text.h"
+#include "util/run_log.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -106,9 +107,15 @@ void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& ins
 {
     std::wstring systemFolder;
     std::vector<ScriptVariable> variables;
-    if (!SystemFolder(systemFolder) || !EntryVariables(toolPath, installFolder, variables)) return;
+    if (!SystemFolder(systemFolder) || !EntryVariables(toolPath, installFolder, variables)) {
+        LogLine(L"no script deletes the tool and its folder: their paths cannot be handed to one");
+        return;
+    }
     std::wstring folder;
-    if (!MakeScriptFolder(folder)) return;
+    if (!MakeScriptFolder(folder)) {
+        LogLine(L"no script deletes the tool and its folder: no folder could be made for it");
+        return;
+    }
 
     std::wstring script = JoinPath(folder, L"Kbx$Uninstall");
     bool named = MakeUniqueTempName(script, L".bat");
@@ -120,7 +127,11 @@ void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& ins
         variables.push_back({kScriptFolderVariable, folder});
         started = SetVariables(variables) && StartInterpreter(systemFolder);
     }
-    if (started) return;
+    if (started) {
+        LogLine(L"started the script that deletes the tool and the folder " + installFolder + L": " + script);
+        return;
+    }
+    LogLine(L"no script deletes the tool and its folder: it could not be written or started");
     if (named) DeleteFileEntry(script);
     RemoveEmptyFolder(folder);
 }
