@@ -24,6 +24,6 @@ enum class ShortcutState {
     Missing,
     Broken,  // an empty file, or a file the shell's link object cannot read: a write that was cut short
     Link,    // a shortcut; its target is the stored file path, empty when it names no file
-    Other,   // a folder or a link of the file system: never ours to rewrite or delete
+    Other,   // a folder, a link of the file system, or a file that cannot be read now: left alone
 };
 ShortcutState InspectShortcut(const std::wstring& shortcutFile, std::wstring& target);
