@@ -298,11 +298,12 @@ std::wstring TypedText(const std::wstring& key, const wchar_t* name)
     return std::to_wstring(type) + L":" + text;
 }
 
-// The user's own things in the per-user program group: a link of their own and a folder of notes.
+// The user's own things in the program group setup makes (the all-users one): a link of their own
+// and a folder of notes.
 std::wstring UserProgramGroup()
 {
     wchar_t programs[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, 0, programs);
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, 0, programs);
     return std::wstring(programs) + L"\\Korvid";
 }
 
