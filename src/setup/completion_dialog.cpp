@@ -4,6 +4,7 @@
 
 #include "dialog_ids.h"
 #include "fs/path.h"
+#include "integration/shortcut_names.h"
 #include "loc/dialog_controls.h"
 #include "loc/dialog_resources.h"
 #include "loc/help_viewer.h"
@@ -85,9 +86,12 @@ bool CompletionDialog::OnCommand(int id)
     case IDCANCEL:
         End(1);
         break;
-    case IDC_WHATSNEW:
-        OpenProgramDocument(GetMessageText(IDS_WHATSNEWNAME), false);
+    case IDC_WHATSNEW: {
+        // The name comes from the language file: it may name one file of the folder, nothing else.
+        const std::wstring name = HarmlessFileName(GetMessageText(IDS_WHATSNEWNAME));
+        if (!name.empty()) OpenProgramDocument(name, false);
         break;
+    }
     case IDC_RUNKORVID:
         OpenProgramDocument(L"Korvid.exe", true);
         break;
