@@ -101,11 +101,20 @@ bool ReadPreviousOwner(const ClassState& state, ExtensionRecord& owner)
     return false;
 }
 
+// A record in a settings file is kept only once the file is on disk: a file that is never saved
+// (its SaveSettings switch off, read-only, refused) keeps nothing.
+bool SettingsFileOnDisk()
+{
+    SettingsStore& store = GetSettingsStore();
+    return !store.IsPortable() || store.Save();
+}
+
 // Remembers what the extension was before the archiver takes it; called only while it is not ours,
 // so the first owner is never overwritten by a repeated setup. False when nothing could be
 // remembered where every account's run finds it: the extension must then not be taken. state: the
-// extension's default value as read just before.
-bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, bool withTemplate)
+// extension's default value as read just before. onDisk: the settings file is saved now (else the
+// caller saves it once for many records).
+bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, bool withTemplate, bool onDisk = true)
 {
     ExtensionRecord owner;
     if (!ReadPreviousOwner(state, owner)) return false;
@@ -119,7 +128,7 @@ bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, b
             owner.newFileTemplate = earlier.newFileTemplate;
         }
     }
-    return WriteExtensionRecord(extension, owner);
+    return WriteExtensionRecord(extension, owner) && (!onDisk || SettingsFileOnDisk());
 }
 
 // Only what is ours goes: values and keys another program added meanwhile stay.
@@ -173,6 +182,7 @@ enum class OwnerCheck {
     NotChecked,  // not wanted, or its owner could not be recorded: the take-over looks again
     Recorded,
     AlreadyOurs,
+    NotKept,  // recorded in a settings file that could not be saved: not taken
 };
 
 // Every previous owner is on disk before the first type is taken: a run ended at any point can
@@ -191,7 +201,7 @@ std::vector<OwnerCheck> RecordOwners(const IntegrationOptions& options)
                 if (IsProductClass(state)) {
                     KeepExtensionRecordForMachine(extension);
                     check = OwnerCheck::AlreadyOurs;
-                } else if (SavePreviousOwner(extension, state, true)) {
+                } else if (SavePreviousOwner(extension, state, true, false)) {
                     check = OwnerCheck::Recorded;
                     any = true;
                 }
@@ -203,8 +213,11 @@ std::vector<OwnerCheck> RecordOwners(const IntegrationOptions& options)
     if (IsVolumeClass(volume))
         KeepExtensionRecordForMachine(kVolumeExtension);
     else
-        any = SavePreviousOwner(kVolumeExtension, volume, false) || any;
-    if (any && GetSettingsStore().IsPortable()) GetSettingsStore().Save();
+        any = SavePreviousOwner(kVolumeExtension, volume, false, false) || any;
+    if (any && !SettingsFileOnDisk()) {
+        for (OwnerCheck& check : checks)
+            if (check == OwnerCheck::Recorded) check = OwnerCheck::NotKept;
+    }
     return checks;
 }
 
@@ -227,6 +240,7 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
     const bool templateWanted = associate && NewFileTemplateWanted(shellExt, isKbx, isZip);
     bool taken = false;
     if (associate) {
+        if (check == OwnerCheck::NotKept) return;
         if (check == OwnerCheck::NotChecked) {
             const ClassState state = ReadClassState(extension);
             if (IsProductClass(state))

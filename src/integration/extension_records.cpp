@@ -22,7 +22,12 @@ const wchar_t kTypeValue[] = L"Type";
 const wchar_t kTypeKindValue[] = L"TypeKind";
 const wchar_t kTemplateValue[] = L"ShellNew";
 
-// An absolute key: the machine's record stays in the registry while a settings file is in use.
+// While a settings file is in use, the file in the program's folder holds the records for every
+// account, and the registry's product key is not this installation's: nothing is kept or read
+// there then.
+bool MachineRecordsInRegistry() { return !GetSettingsStore().IsPortable(); }
+
+// An absolute key, so that it can never be taken for an entry of a settings file.
 std::wstring MachineSetupKey() { return std::wstring(L"\\") + kProductKey + L"\\Setup"; }
 std::wstring MachineRecordKey(const std::wstring& extension) { return MachineSetupKey() + L"\\" + extension; }
 
@@ -109,7 +114,7 @@ bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
     // The machine's record is the newer one: every take-over since it exists writes it, while a
     // user's record may be left from an installation another account has removed since.
     const std::wstring machine = MachineRecordKey(extension);
-    if (HasRecord(HKEY_LOCAL_MACHINE, machine)) {
+    if (MachineRecordsInRegistry() && HasRecord(HKEY_LOCAL_MACHINE, machine)) {
         ReadRecordAt(HKEY_LOCAL_MACHINE, machine, record);
         return true;
     }
@@ -122,7 +127,7 @@ bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
 bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& record)
 {
     const std::wstring machine = MachineRecordKey(extension);
-    if (!WriteRecordAt(HKEY_LOCAL_MACHINE, machine, record)) {
+    if (MachineRecordsInRegistry() && !WriteRecordAt(HKEY_LOCAL_MACHINE, machine, record)) {
         // A record in part would stand for the whole one at the give-back.
         DeleteKeyTree(HKEY_LOCAL_MACHINE, machine);
         return false;
@@ -134,7 +139,9 @@ bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& 
 void KeepExtensionRecordForMachine(const std::wstring& extension)
 {
     const std::wstring user = ExtensionSetupKey(extension);
-    if (HasRecord(HKEY_LOCAL_MACHINE, MachineRecordKey(extension)) || !HasRecord(HKEY_CURRENT_USER, user)) return;
+    if (!MachineRecordsInRegistry() || HasRecord(HKEY_LOCAL_MACHINE, MachineRecordKey(extension)) ||
+        !HasRecord(HKEY_CURRENT_USER, user))
+        return;
     ExtensionRecord record;
     ReadRecordAt(HKEY_CURRENT_USER, user, record);
     if (!WriteRecordAt(HKEY_LOCAL_MACHINE, MachineRecordKey(extension), record))
@@ -143,6 +150,7 @@ void KeepExtensionRecordForMachine(const std::wstring& extension)
 
 void DeleteMachineExtensionRecords()
 {
+    if (!MachineRecordsInRegistry()) return;
     DeleteKeyTree(HKEY_LOCAL_MACHINE, MachineSetupKey());
     DeleteKey(HKEY_LOCAL_MACHINE, std::wstring(L"\\") + kProductKey);
 }

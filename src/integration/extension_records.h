@@ -4,9 +4,10 @@
 // root it describes is the machine's, and the types may be given back by any account (another
 // administrator, a deployment tool running as SYSTEM, a user whose profile was reset), so the
 // record is kept twice: for the machine, in the registry under
-// HKLM\Software\Korvid\Setup\<extension> (also while a portable settings file is in use), and for
-// the user, under the user's product key "Setup\<extension>" (or in the settings file), which is
-// all that installations made before the machine's record have.
+// HKLM\Software\Korvid\Setup\<extension>, and for the user, under the user's product key
+// "Setup\<extension>", which is all that installations made before the machine's record have.
+// While a portable settings file is in use, the file (in the program's folder, read by every
+// account's run) holds the one record, under the user's name, and the registry is not used.
 //
 // Also: carrying the user's registry records into a portable settings file that takes over.
 
@@ -28,7 +29,8 @@ bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
 
 // Writes the record for the machine and for the user. True only when the machine's record was
 // written whole, since only that one every account's run finds; a machine's record written in
-// part is taken out again.
+// part is taken out again. With a settings file in use the record is in the file's entries only:
+// it is kept once the file is saved, which is the caller's to see to.
 bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& record);
 
 // For an extension found ours already: nothing is recorded about it (its owner now is ourselves),

@@ -192,9 +192,9 @@ TEST_F(ExtensionRecordsTest, ATypeWhoseRecordCannotBeWrittenIsNotTaken)
     }
 }
 
-// A settings file that is never written (its SaveSettings switch off, or read-only) holds no
-// record after the run; the machine's record gives the type back all the same.
-TEST_F(ExtensionRecordsTest, ASettingsFileThatIsNotSavedLosesNoOwner)
+// A settings file that is never written (its SaveSettings switch off, or read-only) would hold no
+// record after the run: no type is taken then, and the file stays as it was.
+TEST_F(ExtensionRecordsTest, ATypeIsNotTakenWhenTheSettingsFileCannotBeSaved)
 {
     const std::wstring settings = BesideExecutable(L"Korvid.ini");
     for (bool readOnly : {false, true}) {
@@ -207,9 +207,10 @@ TEST_F(ExtensionRecordsTest, ASettingsFileThatIsNotSavedLosesNoOwner)
         const std::string unchanged = harness::ReadFileBytes(settings);
         ReplaceSettingsStore(nullptr);
         AssociateExtension(kExt, true, true, false, true);
-        ASSERT_TRUE(IsAssociatedWithProduct(kExt));
+        EXPECT_FALSE(IsAssociatedWithProduct(kExt)) << readOnly;
         ReplaceSettingsStore(nullptr);
         EXPECT_EQ(unchanged, harness::ReadFileBytes(settings)) << "the file was written after all";
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Korvid")) << "a portable run keeps out of the registry";
 
         AssociateExtension(kExt, false, true, false, true);
         ReplaceSettingsStore(nullptr);
@@ -217,29 +218,41 @@ TEST_F(ExtensionRecordsTest, ASettingsFileThatIsNotSavedLosesNoOwner)
         EXPECT_TRUE(before == after) << readOnly << "\n" << ExportDifference(before, after);
         SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(settings.c_str());
-        RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
     }
 }
 
-// The machine's records go with the uninstall, in both modes: with a settings file in use the
-// machine's product key is not otherwise in the registry.
-TEST_F(ExtensionRecordsTest, DeletingTheMachinesRecordsLeavesNoProductKey)
+// In registry mode the machine's records go with the uninstall. With a settings file in use the
+// file holds the record, read by every account's run, and the registry's product key is not this
+// installation's: nothing is written or deleted there.
+TEST_F(ExtensionRecordsTest, TheMachinesRecordsAreInTheRegistryOnlyWithoutASettingsFile)
 {
     const std::wstring settings = BesideExecutable(L"Korvid.ini");
     for (bool portable : {false, true}) {
         if (portable) {
             ASSERT_TRUE(harness::WriteFileBytes(settings, "Global\\Integration=1\r\n"));
+            RawSetString(HKEY_LOCAL_MACHINE, MachineRecord(L".other"), L"Type", L"another installation's");
         }
         ReplaceSettingsStore(nullptr);
         SetText(kExt, L"", REG_SZ, L"PackTool.gz");
         AssociateExtension(kExt, true, false, false, false);
-        ASSERT_EQ(L"PackTool.gz", RawString(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Type")) << portable;
+        EXPECT_EQ(portable ? L"<missing>" : L"PackTool.gz", RawString(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Type"))
+            << portable;
+        if (portable) {
+            // Another account's run of the portable installation reads the same file.
+            RawDeleteTree(HKEY_CURRENT_USER, L"Software\\Korvid");
+            ReplaceSettingsStore(nullptr);
+        }
         AssociateExtension(kExt, false, false, false, false);
+        EXPECT_EQ(L"PackTool.gz", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << portable;
         DeleteMachineExtensionRecords();
-        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Korvid")) << portable;
-        EXPECT_EQ(L"PackTool.gz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
+        if (portable) {
+            EXPECT_EQ(L"another installation's", RawString(HKEY_LOCAL_MACHINE, MachineRecord(L".other"), L"Type"));
+        } else {
+            EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Korvid"));
+        }
         ReplaceSettingsStore(nullptr);
         DeleteFileW(settings.c_str());
+        RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
     }
 }
 
