@@ -155,15 +155,14 @@ void DeleteMachineExtensionRecords()
     DeleteKey(HKEY_LOCAL_MACHINE, std::wstring(L"\\") + kProductKey);
 }
 
-void CarryExtensionRecordsIntoSettingsFile()
+namespace {
+
+// Read from the registry itself: while the file is in use, the registry helpers answer from it.
+void CarryRecordsFrom(SettingsStore& store, HKEY root)
 {
-    SettingsStore& store = GetSettingsStore();
-    if (!store.IsPortable()) return;
-    // Read from the registry itself: while the file is in use, the registry helpers answer from it.
     UniqueHkey setup;
-    const std::wstring setupPath = ProductKeyPath(HKEY_CURRENT_USER, L"Setup");
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, setupPath.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, setup.put()) != ERROR_SUCCESS)
-        return;
+    const std::wstring setupPath = ProductKeyPath(root, L"Setup");
+    if (RegOpenKeyExW(root, setupPath.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, setup.put()) != ERROR_SUCCESS) return;
     wchar_t name[kKeyNameCapacity];
     for (DWORD index = 0;; ++index) {
         DWORD length = kKeyNameCapacity;
@@ -173,4 +172,16 @@ void CarryExtensionRecordsIntoSettingsFile()
         // Only the per-extension keys; "Links", "MenuItems" and the like are choices, not records.
         if (name[0] == L'.') CarryKey(store, setup.get(), name);
     }
+}
+
+}  // namespace
+
+void CarryExtensionRecordsIntoSettingsFile()
+{
+    SettingsStore& store = GetSettingsStore();
+    if (!store.IsPortable()) return;
+    // The machine's records first, as they are read first: a value the file holds already is not
+    // carried again. Both are the user's in the file, which every account's run reads.
+    CarryRecordsFrom(store, HKEY_LOCAL_MACHINE);
+    CarryRecordsFrom(store, HKEY_CURRENT_USER);
 }

@@ -41,8 +41,8 @@ void KeepExtensionRecordForMachine(const std::wstring& extension);
 // Every machine's record, and the machine's product key when nothing else is left in it.
 void DeleteMachineExtensionRecords();
 
-// While the settings file is in use, adds to it every value of the user's registry keys
-// "Setup\.<ext>" that the file does not hold yet, except the user's choice "Set", which the new
-// file decides. Strings stay strings and numbers numbers; the registry keeps its copies. Each key
+// While the settings file is in use, adds to it every value of the machine's and then the user's
+// registry keys "Setup\.<ext>" that the file does not hold yet (as the user's record), except the
+// user's choice "Set", which the new file decides. Strings stay strings and numbers numbers; the registry keeps its copies. Each key
 // is carried under the spelling the records are looked up by (".ZIP" as ".zip").
 void CarryExtensionRecordsIntoSettingsFile();

@@ -18,7 +18,8 @@ void RemoveRegistrations()
     ApplyAssociations(allOff);
     // Deleting ".rev" outright would take the extension from the program that owned it before.
     RestoreRevExtension();
-    // Also while a settings file is in use, when the machine's product key is not in the registry.
+    // Read by the two steps above and no longer needed; they go by name, not only with the machine's
+    // product key below.
     DeleteMachineExtensionRecords();
     RegisterShellExtensions(true, allOff);
     ApplyShortcuts(allOff, std::wstring());

@@ -256,19 +256,25 @@ TEST_F(ExtensionRecordsTest, TheMachinesRecordsAreInTheRegistryOnlyWithoutASetti
     }
 }
 
-// A settings file taking over from the registry: a record the registry spells ".KVTEST" is carried
-// as ".kvtest", the spelling it is looked up by, and gives the type back.
+// A settings file taking over from the registry: the record of an earlier installation, the
+// machine's or (older) only the user's, is carried into the file, under the spelling it is looked
+// up by (the registry's ".KVTEST" as ".kvtest"), and gives the type back.
 TEST_F(ExtensionRecordsTest, ARecordIsCarriedIntoTheSettingsFileUnderTheSpellingItIsLookedUpBy)
 {
-    SetText(kExt, L"", REG_SZ, L"Korvid.ZIP");
-    RawSetDword(HKEY_CURRENT_USER, L"Software\\Korvid\\Setup\\.KVTEST", L"Exist", 1);
-    RawSetString(HKEY_CURRENT_USER, L"Software\\Korvid\\Setup\\.KVTEST", L"Type", L"CompressedFolder");
-    const std::wstring settings = BesideExecutable(L"Korvid.ini");
-    ASSERT_TRUE(harness::WriteFileBytes(settings, "Global\\Integration=1\r\n"));
-    ReplaceSettingsStore(nullptr);
-    CarryExtensionRecordsIntoSettingsFile();
-    AssociateExtension(kExt, false, false, false, true);
-    EXPECT_EQ(L"CompressedFolder", RawString(HKEY_CLASSES_ROOT, kExt, L""));
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        SetText(kExt, L"", REG_SZ, L"Korvid.ZIP");
+        RawSetDword(root, L"Software\\Korvid\\Setup\\.KVTEST", L"Exist", 1);
+        RawSetString(root, L"Software\\Korvid\\Setup\\.KVTEST", L"Type", L"CompressedFolder");
+        const std::wstring settings = BesideExecutable(L"Korvid.ini");
+        ASSERT_TRUE(harness::WriteFileBytes(settings, "Global\\Integration=1\r\n"));
+        ReplaceSettingsStore(nullptr);
+        CarryExtensionRecordsIntoSettingsFile();
+        AssociateExtension(kExt, false, false, false, true);
+        EXPECT_EQ(L"CompressedFolder", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << (root == HKEY_CURRENT_USER);
+        ReplaceSettingsStore(nullptr);
+        DeleteFileW(settings.c_str());
+        RawDeleteTree(root, L"Software\\Korvid");
+    }
 }
 
 }  // namespace
