@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "fs/path.h"
+#include "integration/extension_records.h"
 #include "integration/new_file_templates.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "settings/classes_values.h"
-#include "settings/key_writer.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "util/text_compare.h"
@@ -79,19 +79,9 @@ bool IsProductClass(const ClassState& state)
 // Whether the value names the recovery-volume class; a string value holds at most 65535 characters.
 bool IsVolumeClass(const ClassState& state) { return SameText(TextAsRead(state, 65536), kVolumeClass); }
 
-// The kind of the saved "Type": the registry type the previous class name had, or REG_NONE when the
-// key had no default value at all. Records of earlier versions have none and read as REG_SZ.
-const wchar_t kTypeKindValue[] = L"TypeKind";
-
-struct PreviousOwner {
-    bool existed = false;
-    std::wstring className;
-    DWORD kind = REG_SZ;
-};
-
 // False when the previous state cannot be read, or could not be written back exactly (a default
 // value that is not one string); the extension is then left to its owner.
-bool ReadPreviousOwner(const ClassState& state, PreviousOwner& owner)
+bool ReadPreviousOwner(const ClassState& state, ExtensionRecord& owner)
 {
     switch (state.read) {
     case ClassesRead::NoKey:
@@ -111,47 +101,60 @@ bool ReadPreviousOwner(const ClassState& state, PreviousOwner& owner)
     return false;
 }
 
-// Remembers what the extension was before the archiver takes it; called only while it is not ours,
-// so the first owner is never overwritten by a repeated setup. False when nothing could be
-// remembered: the extension must then not be taken. state: the extension's default value as read
-// just before.
-bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, bool withTemplate)
+// A record in a settings file is kept only once the file is on disk: a file that is never saved
+// (its SaveSettings switch off, read-only, refused) keeps nothing.
+bool SettingsFileOnDisk()
 {
-    PreviousOwner owner;
-    if (!ReadPreviousOwner(state, owner)) return false;
-    std::wstring previousTemplate;
-    // Our own entry, left behind when another program took the type back, is not remembered as
-    // that program's: the entry remembered before it stays.
-    const bool templateRead = withTemplate && ReadNewFileTemplate(extension, previousTemplate);
-    KeyWriter record(HKEY_CURRENT_USER, ExtensionSetupKey(extension));
-    record.WriteDword(L"Exist", owner.existed ? 1 : 0);
-    record.WriteString(L"Type", owner.className);
-    record.WriteDword(kTypeKindValue, owner.kind);
-    if (templateRead) record.WriteString(L"ShellNew", previousTemplate);
-    return true;
+    SettingsStore& store = GetSettingsStore();
+    return !store.IsPortable() || store.Save();
 }
 
-bool PreviouslyExisted(const std::wstring& extension) { return ReadDwordUser(ExtensionSetupKey(extension), L"Exist", 1) != 0; }
+// Remembers what the extension was before the archiver takes it; called only while it is not ours,
+// so the first owner is never overwritten by a repeated setup. False when nothing could be
+// remembered where every account's run finds it: the extension must then not be taken. state: the
+// extension's default value as read just before. onDisk: the settings file is saved now (else the
+// caller saves it once for many records).
+bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, bool withTemplate, bool onDisk = true)
+{
+    ExtensionRecord owner;
+    if (!ReadPreviousOwner(state, owner)) return false;
+    // Our own entry, left behind when another program took the type back, is not remembered as
+    // that program's: the entry remembered before it stays.
+    owner.hasTemplate = withTemplate && ReadNewFileTemplate(extension, owner.newFileTemplate);
+    if (!owner.hasTemplate) {
+        ExtensionRecord earlier;
+        if (withTemplate && ReadExtensionRecord(extension, earlier) && earlier.hasTemplate) {
+            owner.hasTemplate = true;
+            owner.newFileTemplate = earlier.newFileTemplate;
+        }
+    }
+    return WriteExtensionRecord(extension, owner) && (!onDisk || SettingsFileOnDisk());
+}
 
 // Only what is ours goes: values and keys another program added meanwhile stay.
-void RestorePreviousClass(const std::wstring& extension, bool existed)
+void RestorePreviousClass(const std::wstring& extension, const ExtensionRecord& record)
 {
-    const std::wstring backup = ExtensionSetupKey(extension);
-    std::wstring previous;
-    ReadStringValueUser(backup, L"Type", previous, L"");
-    DWORD kind = ReadDwordUser(backup, kTypeKindValue, REG_SZ);
+    std::wstring previous = record.className;
+    DWORD kind = record.kind;
     // A state saved by a damaged earlier run may name our own class, which is about to go.
     if (NamesProductClass(previous)) {
         previous.clear();
         kind = REG_SZ;
     }
-    if (!existed || kind == REG_NONE) {
+    if (!record.existed || kind == REG_NONE) {
         DeleteValue(HKEY_CLASSES_ROOT, extension, L"");
-        if (!existed) DeleteClassesKeyIfEmpty(extension);
+        if (!record.existed) DeleteClassesKeyIfEmpty(extension);
         return;
     }
     if (kind != REG_EXPAND_SZ) kind = REG_SZ;
     WriteClassesValue(extension, ClassText(previous, kind));
+}
+
+ExtensionRecord RecordOf(const std::wstring& extension)
+{
+    ExtensionRecord record;
+    ReadExtensionRecord(extension, record);
+    return record;
 }
 
 void WriteIconUnlessSet(const std::wstring& className, const std::wstring& icon)
@@ -179,12 +182,13 @@ enum class OwnerCheck {
     NotChecked,  // not wanted, or its owner could not be recorded: the take-over looks again
     Recorded,
     AlreadyOurs,
+    NotKept,  // recorded in a settings file that could not be saved: not taken
 };
 
 // Every previous owner is on disk before the first type is taken: a run ended at any point can
 // then be undone. A settings file is otherwise only written at exit; one save covers the whole run.
 // One entry per extension, in table order.
-std::vector<OwnerCheck> RecordPreviousOwners(const IntegrationOptions& options)
+std::vector<OwnerCheck> RecordOwners(const IntegrationOptions& options)
 {
     std::vector<OwnerCheck> checks;
     if (!GetSettingsStore().IntegrationAllowed()) return checks;
@@ -195,8 +199,9 @@ std::vector<OwnerCheck> RecordPreviousOwners(const IntegrationOptions& options)
             if (options.associate[row]) {
                 const ClassState state = ReadClassState(extension);
                 if (IsProductClass(state)) {
+                    KeepExtensionRecordForMachine(extension);
                     check = OwnerCheck::AlreadyOurs;
-                } else if (SavePreviousOwner(extension, state, true)) {
+                } else if (SavePreviousOwner(extension, state, true, false)) {
                     check = OwnerCheck::Recorded;
                     any = true;
                 }
@@ -205,14 +210,22 @@ std::vector<OwnerCheck> RecordPreviousOwners(const IntegrationOptions& options)
         }
     }
     const ClassState volume = ReadClassState(kVolumeExtension);
-    if (!IsVolumeClass(volume)) any = SavePreviousOwner(kVolumeExtension, volume, false) || any;
-    if (any && GetSettingsStore().IsPortable()) GetSettingsStore().Save();
+    if (IsVolumeClass(volume))
+        KeepExtensionRecordForMachine(kVolumeExtension);
+    else
+        any = SavePreviousOwner(kVolumeExtension, volume, false, false) || any;
+    if (any && !SettingsFileOnDisk()) {
+        for (OwnerCheck& check : checks)
+            if (check == OwnerCheck::Recorded) check = OwnerCheck::NotKept;
+    }
     return checks;
 }
 
 }  // namespace
 
 bool IsAssociatedWithProduct(const std::wstring& extension) { return IsProductClass(ReadClassState(extension)); }
+
+void RecordPreviousOwners(const IntegrationOptions& options) { RecordOwners(options); }
 
 namespace {
 
@@ -227,9 +240,13 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
     const bool templateWanted = associate && NewFileTemplateWanted(shellExt, isKbx, isZip);
     bool taken = false;
     if (associate) {
+        if (check == OwnerCheck::NotKept) return;
         if (check == OwnerCheck::NotChecked) {
             const ClassState state = ReadClassState(extension);
-            if (!IsProductClass(state) && !SavePreviousOwner(extension, state, true)) return;
+            if (IsProductClass(state))
+                KeepExtensionRecordForMachine(extension);
+            else if (!SavePreviousOwner(extension, state, true))
+                return;
         }
         // A write that succeeded is what a read would find; only a refused one leaves the owner open.
         taken = WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass) == ERROR_SUCCESS;
@@ -237,15 +254,15 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
     }
     const bool ours = taken || IsAssociatedWithProduct(extension);
     if (ours && (!associate || !templateWanted)) {
-        const bool existed = PreviouslyExisted(extension);
+        const ExtensionRecord record = RecordOf(extension);
         // The template's key lies below the extension's: it goes first, or the extension's key
         // would still have a subkey when its own removal is tried.
-        if (hasTemplate) RestoreNewFileTemplate(extension, existed);
-        if (!associate) RestorePreviousClass(extension, existed);
+        if (hasTemplate) RestoreNewFileTemplate(extension, record);
+        if (!associate) RestorePreviousClass(extension, record);
     } else if (!ours && !associate && hasTemplate) {
         // Another program took the type back but may have left our entry, naming a file that
         // is about to go.
-        RestoreNewFileTemplate(extension, PreviouslyExisted(extension));
+        RestoreNewFileTemplate(extension, RecordOf(extension));
     }
 }
 
@@ -258,7 +275,7 @@ void AssociateExtension(const std::wstring& extension, bool associate, bool shel
 
 void ApplyAssociations(const IntegrationOptions& options)
 {
-    const std::vector<OwnerCheck> checks = RecordPreviousOwners(options);
+    const std::vector<OwnerCheck> checks = RecordOwners(options);
     size_t next = 0;
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
@@ -288,8 +305,12 @@ bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstr
     // ".rev" may belong to another program: remember it as for every other extension, and leave it
     // to that program when it could not be remembered.
     const ClassState volume = ReadClassState(kVolumeExtension);
-    if (IsVolumeClass(volume) || SavePreviousOwner(kVolumeExtension, volume, false))
+    if (IsVolumeClass(volume)) {
+        KeepExtensionRecordForMachine(kVolumeExtension);
         WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
+    } else if (SavePreviousOwner(kVolumeExtension, volume, false)) {
+        WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
+    }
     WriteClassName(kVolumeClass, IDS_KBXRECVOL);
     WriteOpenCommandAndIcon(kVolumeClass, command, volumeIconText);
     return true;
@@ -303,5 +324,5 @@ void NotifyAssociationsChanged(bool waitForDelivery)
 void RestoreRevExtension()
 {
     if (!IsVolumeClass(ReadClassState(kVolumeExtension))) return;
-    RestorePreviousClass(kVolumeExtension, PreviouslyExisted(kVolumeExtension));
+    RestorePreviousClass(kVolumeExtension, RecordOf(kVolumeExtension));
 }

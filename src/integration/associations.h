@@ -1,6 +1,7 @@
 #pragma once
 // File associations under the classes root: an archive type taken over by the archiver keeps a
-// record of its previous owner (under the user's product key) so that it can be given back exactly.
+// record of its previous owner (for the machine and for the user, extension_records.h) so that it
+// can be given back exactly, by any account.
 
 #include <string>
 
@@ -14,7 +15,14 @@ bool IsAssociatedWithProduct(const std::wstring& extension);
 void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip);
 
 // Every extension of the 18 types as the record says; an all-false record gives every type back.
+// It first records the previous owner of every type it will take (RecordPreviousOwners), and only
+// then changes the first type.
 void ApplyAssociations(const IntegrationOptions& options);
+
+// The recording pass alone: the previous owner of every extension the record takes that is not
+// ours yet, and of ".rev". With a settings file in use, the file on disk holds them all when this
+// returns, so that a run ended at any later point can be undone.
+void RecordPreviousOwners(const IntegrationOptions& options);
 
 // The classes "Korvid", "Korvid.ZIP" and "Korvid.REV" with their open command and icons. Empty
 // icon texts mean the archiver's own icons. False only when the first write is refused. The shell

@@ -7,12 +7,63 @@
 #include <vector>
 
 #include "integration/archive_types.h"
+#include "settings/key_writer.h"
 #include "settings/product_key.h"
+#include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "util/text_compare.h"
 #include "util/unique_resource.h"
 
 namespace {
+
+const wchar_t kExistValue[] = L"Exist";
+const wchar_t kTypeValue[] = L"Type";
+// Records of earlier versions have none and read as REG_SZ.
+const wchar_t kTypeKindValue[] = L"TypeKind";
+const wchar_t kTemplateValue[] = L"ShellNew";
+
+// While a settings file is in use, the file in the program's folder holds the records for every
+// account, and the registry's product key is not this installation's: nothing is kept or read
+// there then.
+bool MachineRecordsInRegistry() { return !GetSettingsStore().IsPortable(); }
+
+// An absolute key, so that it can never be taken for an entry of a settings file.
+std::wstring MachineSetupKey() { return std::wstring(L"\\") + kProductKey + L"\\Setup"; }
+std::wstring MachineRecordKey(const std::wstring& extension) { return MachineSetupKey() + L"\\" + extension; }
+
+// "Exist" is written first by every version, and the user's key also holds the user's choice
+// "Set" without any record.
+bool HasRecord(HKEY root, const std::wstring& key) { return ValueLength(root, key, kExistValue) != 0; }
+
+void ReadRecordAt(HKEY root, const std::wstring& key, ExtensionRecord& record)
+{
+    record.existed = ReadDword(root, key, kExistValue, 1) != 0;
+    ReadStringValue(root, key, kTypeValue, record.className, L"");
+    record.kind = ReadDword(root, key, kTypeKindValue, REG_SZ);
+    record.hasTemplate = ValueLength(root, key, kTemplateValue) != 0;
+    record.newFileTemplate.clear();
+    if (record.hasTemplate) ReadStringValue(root, key, kTemplateValue, record.newFileTemplate, L"");
+}
+
+bool WriteRecordAt(HKEY root, const std::wstring& key, const ExtensionRecord& record)
+{
+    KeyWriter writer(root, key);
+    bool written = writer.WriteDword(kExistValue, record.existed ? 1 : 0) == ERROR_SUCCESS;
+    written = written && writer.WriteString(kTypeValue, record.className) == ERROR_SUCCESS;
+    written = written && writer.WriteDword(kTypeKindValue, record.kind) == ERROR_SUCCESS;
+    if (record.hasTemplate) written = written && writer.WriteString(kTemplateValue, record.newFileTemplate) == ERROR_SUCCESS;
+    return written;
+}
+
+// The spelling every record is looked up by: the extensions of the archive types are lower case,
+// and the settings file's names are compared exactly.
+std::wstring LookupSpelling(const wchar_t* extension)
+{
+    std::wstring spelling(extension);
+    for (wchar_t& c : spelling)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return spelling;
+}
 
 // Registry limits: 255 characters for a key name, 16,383 for a value name.
 const DWORD kKeyNameCapacity = 256;
@@ -42,7 +93,7 @@ void CarryKey(SettingsStore& store, HKEY setup, const wchar_t* extension)
 {
     UniqueHkey key;
     if (RegOpenKeyExW(setup, extension, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) return;
-    const std::wstring settingsKey = ExtensionSetupKey(extension);
+    const std::wstring settingsKey = ExtensionSetupKey(LookupSpelling(extension));
     std::vector<wchar_t> name(kValueNameCapacity);
     for (DWORD index = 0;; ++index) {
         DWORD length = kValueNameCapacity;
@@ -57,15 +108,61 @@ void CarryKey(SettingsStore& store, HKEY setup, const wchar_t* extension)
 
 }  // namespace
 
-void CarryExtensionRecordsIntoSettingsFile()
+bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
 {
-    SettingsStore& store = GetSettingsStore();
-    if (!store.IsPortable()) return;
-    // Read from the registry itself: while the file is in use, the registry helpers answer from it.
-    UniqueHkey setup;
-    const std::wstring setupPath = ProductKeyPath(HKEY_CURRENT_USER, L"Setup");
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, setupPath.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, setup.put()) != ERROR_SUCCESS)
+    record = ExtensionRecord();
+    // The machine's record is the newer one: every take-over since it exists writes it, while a
+    // user's record may be left from an installation another account has removed since.
+    const std::wstring machine = MachineRecordKey(extension);
+    if (MachineRecordsInRegistry() && HasRecord(HKEY_LOCAL_MACHINE, machine)) {
+        ReadRecordAt(HKEY_LOCAL_MACHINE, machine, record);
+        return true;
+    }
+    const std::wstring user = ExtensionSetupKey(extension);
+    if (!HasRecord(HKEY_CURRENT_USER, user)) return false;
+    ReadRecordAt(HKEY_CURRENT_USER, user, record);
+    return true;
+}
+
+bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& record)
+{
+    const std::wstring machine = MachineRecordKey(extension);
+    if (MachineRecordsInRegistry() && !WriteRecordAt(HKEY_LOCAL_MACHINE, machine, record)) {
+        // A record in part would stand for the whole one at the give-back.
+        DeleteKeyTree(HKEY_LOCAL_MACHINE, machine);
+        return false;
+    }
+    WriteRecordAt(HKEY_CURRENT_USER, ExtensionSetupKey(extension), record);
+    return true;
+}
+
+void KeepExtensionRecordForMachine(const std::wstring& extension)
+{
+    const std::wstring user = ExtensionSetupKey(extension);
+    if (!MachineRecordsInRegistry() || HasRecord(HKEY_LOCAL_MACHINE, MachineRecordKey(extension)) ||
+        !HasRecord(HKEY_CURRENT_USER, user))
         return;
+    ExtensionRecord record;
+    ReadRecordAt(HKEY_CURRENT_USER, user, record);
+    if (!WriteRecordAt(HKEY_LOCAL_MACHINE, MachineRecordKey(extension), record))
+        DeleteKeyTree(HKEY_LOCAL_MACHINE, MachineRecordKey(extension));
+}
+
+void DeleteMachineExtensionRecords()
+{
+    if (!MachineRecordsInRegistry()) return;
+    DeleteKeyTree(HKEY_LOCAL_MACHINE, MachineSetupKey());
+    DeleteKey(HKEY_LOCAL_MACHINE, std::wstring(L"\\") + kProductKey);
+}
+
+namespace {
+
+// Read from the registry itself: while the file is in use, the registry helpers answer from it.
+void CarryRecordsFrom(SettingsStore& store, HKEY root)
+{
+    UniqueHkey setup;
+    const std::wstring setupPath = ProductKeyPath(root, L"Setup");
+    if (RegOpenKeyExW(root, setupPath.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, setup.put()) != ERROR_SUCCESS) return;
     wchar_t name[kKeyNameCapacity];
     for (DWORD index = 0;; ++index) {
         DWORD length = kKeyNameCapacity;
@@ -75,4 +172,16 @@ void CarryExtensionRecordsIntoSettingsFile()
         // Only the per-extension keys; "Links", "MenuItems" and the like are choices, not records.
         if (name[0] == L'.') CarryKey(store, setup.get(), name);
     }
+}
+
+}  // namespace
+
+void CarryExtensionRecordsIntoSettingsFile()
+{
+    SettingsStore& store = GetSettingsStore();
+    if (!store.IsPortable()) return;
+    // The machine's records first, as they are read first: a value the file holds already is not
+    // carried again. Both are the user's in the file, which every account's run reads.
+    CarryRecordsFrom(store, HKEY_LOCAL_MACHINE);
+    CarryRecordsFrom(store, HKEY_CURRENT_USER);
 }

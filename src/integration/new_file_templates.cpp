@@ -5,6 +5,7 @@
 #include "fs/disk_file.h"
 #include "fs/path.h"
 #include "integration/archive_types.h"
+#include "integration/extension_records.h"
 #include "settings/classes_values.h"
 #include "settings/registry_access.h"
 #include "util/text_compare.h"
@@ -45,28 +46,34 @@ const RegistryValue* FindValue(const ClassesKeyContents& contents, const wchar_t
     return nullptr;
 }
 
-// Either template counts: a type may still name the other one after a damaged run.
+// Our template is known by its file name wherever it lies: an installation in another folder, or
+// one moved since, still names one of ours. Either template counts: a type may still name the
+// other one after a damaged run.
 bool NamesOurTemplate(const ClassesKeyContents& contents)
 {
     const RegistryValue* fileName = FindValue(contents, kFileNameValue);
     std::wstring text;
     if (fileName == nullptr || !RegistryValueText(*fileName, text)) return false;
-    for (const wchar_t* name : {kKbxTemplateName, kZipTemplateName})
-        if (SameName(text, ExecutableSiblingPath(name).c_str())) return true;
+    const size_t separator = text.find_last_of(L"\\/");
+    const std::wstring name = separator == std::wstring::npos ? text : text.substr(separator + 1);
+    return SameName(name, kKbxTemplateName) || SameName(name, kZipTemplateName);
+}
+
+bool AnySetAside(const ClassesKeyContents& contents)
+{
+    for (const RegistryValue& value : contents.values)
+        if (IsSetAside(value)) return true;
     return false;
 }
 
 // Copies every value of the other program's entry aside, and only when all copies are written
-// removes the originals; copies an earlier owner's entry left behind give way to the current one.
+// removes the originals. Copies already there (given back before, but one could not be) are never
+// overwritten: nothing is set aside then.
 bool SetEntryAside(const std::wstring& key, const ClassesKeyContents& contents)
 {
+    if (AnySetAside(contents)) return false;
     std::vector<const RegistryValue*> entry;
-    for (const RegistryValue& value : contents.values) {
-        if (IsSetAside(value))
-            DeleteValue(HKEY_CLASSES_ROOT, key, value.name);
-        else
-            entry.push_back(&value);
-    }
+    for (const RegistryValue& value : contents.values) entry.push_back(&value);
     std::vector<std::wstring> written;
     for (const RegistryValue* value : entry) {
         RegistryValue copy = *value;
@@ -98,11 +105,10 @@ void GiveSetAsideBack(const std::wstring& key, const ClassesKeyContents& content
 }
 
 // What installations without set-aside copies remembered: a template path, or "*" for an empty file.
-void GiveRememberedBack(const std::wstring& extension, const std::wstring& key)
+void GiveRememberedBack(const ExtensionRecord& record, const std::wstring& key)
 {
-    std::wstring previous;
-    ReadStringValueUser(ExtensionSetupKey(extension), L"ShellNew", previous, L"");
-    if (previous.empty()) return;
+    const std::wstring& previous = record.newFileTemplate;
+    if (!record.hasTemplate || previous.empty()) return;
     if (previous[0] == L'*')
         WriteString(HKEY_CLASSES_ROOT, key, kNullFileValue, L"");
     else
@@ -150,8 +156,15 @@ void InstallNewFileTemplate(const std::wstring& extension, bool isKbx)
 {
     const std::wstring key = ShellNewKey(extension);
     ClassesKeyContents contents;
-    const ClassesRead read = ReadClassesKey(key, contents);
+    ClassesRead read = ReadClassesKey(key, contents);
     if (read == ClassesRead::Unreadable) return;
+    if (read == ClassesRead::Read && !NamesOurTemplate(contents) && AnySetAside(contents)) {
+        // Copies without our entry: a run ended half-way, or a cleaner took only our value. They
+        // hold another program's entry, which comes back before the key is looked at again.
+        GiveSetAsideBack(key, contents, false);
+        read = ReadClassesKey(key, contents);
+        if (read == ClassesRead::Unreadable) return;
+    }
     if (read == ClassesRead::Read && !NamesOurTemplate(contents)) {
         if (contents.subkeys != 0 || contents.values.empty() || !SetEntryAside(key, contents)) return;
     }
@@ -164,21 +177,20 @@ void InstallNewFileTemplate(const std::wstring& extension, bool isKbx)
     WriteString(HKEY_CLASSES_ROOT, key, kFileNameValue, path);
 }
 
-void RestoreNewFileTemplate(const std::wstring& extension, bool existed)
+void RestoreNewFileTemplate(const std::wstring& extension, const ExtensionRecord& record)
 {
     const std::wstring key = ShellNewKey(extension);
     ClassesKeyContents contents;
     if (ReadClassesKey(key, contents) != ClassesRead::Read) return;
     const bool ours = NamesOurTemplate(contents);
-    bool anySetAside = false;
-    for (const RegistryValue& value : contents.values) anySetAside = anySetAside || IsSetAside(value);
+    const bool anySetAside = AnySetAside(contents);
     if (!ours && !anySetAside) return;
 
     if (ours) DeleteValue(HKEY_CLASSES_ROOT, key, kFileNameValue);
     if (anySetAside) {
         GiveSetAsideBack(key, contents, ours);
-    } else if (existed) {
-        GiveRememberedBack(extension, key);
+    } else if (record.existed) {
+        GiveRememberedBack(record, key);
     }
     // Empty now only when we made it: an entry of another program is never set aside from an
     // empty key, and what is given back fills the key again.

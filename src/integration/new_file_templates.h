@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "integration/extension_records.h"
+
 // Template file names and their exact contents.
 extern const wchar_t kKbxTemplateName[];
 extern const wchar_t kZipTemplateName[];
@@ -26,11 +28,14 @@ bool ReadNewFileTemplate(const std::wstring& extension, std::wstring& text);
 
 // Replaces the extension's entry with our template, writing the template file when it is missing
 // or has the wrong size. An entry that could not be given back exactly (one with subkeys, an empty
-// key, one that cannot be read) is left as it is, without ours.
+// key, one that cannot be read, one of whose values cannot be set aside) is left as it is, without
+// ours. Copies set aside earlier whose entry of ours is gone are given back first. Our template is
+// known by its file name, whichever folder the path names.
 void InstallNewFileTemplate(const std::wstring& extension, bool isKbx);
 
 // Takes our entry back, whoever owns the extension now, and gives the set-aside entry back (or, for
-// an older installation, the remembered one when the extension existed before). Nothing happens
+// an older installation, the one of the extension's record when the extension existed before). A
+// value of the same name that another program wrote meanwhile is newer and stays. Nothing happens
 // unless the key holds our entry or our set-aside copies; the key goes only when nothing is left
 // in it.
-void RestoreNewFileTemplate(const std::wstring& extension, bool existed);
+void RestoreNewFileTemplate(const std::wstring& extension, const ExtensionRecord& record);

@@ -7,10 +7,31 @@
 #include <vector>
 
 #include "fs/disk_file.h"
+#include "fs/file_ops.h"
+#include "fs/folder_scan.h"
 #include "fs/path.h"
+#include "fs/second_attempt.h"
 #include "util/com_ptr.h"
 
 namespace {
+
+// One step of the file system: the target is either the old file or the new one.
+bool ReplaceWithFile(const std::wstring& from, const std::wstring& to)
+{
+    if (!IsCallablePath(to)) return false;
+    // The target takes the same form as the source in each attempt.
+    return CallWithSecondAttempt(
+        from,
+        [&to](const std::wstring& source) {
+            std::wstring target = to;
+            if (source.compare(0, 4, L"\\\\?\\") == 0 && to.compare(0, 4, L"\\\\?\\") != 0 &&
+                !ToExtendedLengthPath(to, target)) {
+                return false;
+            }
+            return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        },
+        [](bool ok) { return !ok; });
+}
 
 // The link's bytes are made in memory and written with one file call. The link object's own file
 // save would also hand every saved shortcut to the shell's helpers (a new process each, which
@@ -29,11 +50,15 @@ bool SaveThroughStream(const ComPtr<IShellLinkW>& link, const std::wstring& shor
         return false;
     const void* bytes = GlobalLock(global);
     if (bytes == nullptr) return false;
-    // A file left half-written is deleted by the file object: no shortcut is better than a broken one.
+    // A file left half-written is deleted by the file object. The bytes are on the disk before the
+    // move, so that a power loss after it cannot leave an empty shortcut in the old one's place.
+    const std::wstring pending = PendingShortcutPath(shortcutFile);
     DiskFile file;
-    const bool saved = file.Create(shortcutFile, DiskFile::kCreateWriteOnly) &&
-                       file.Write(bytes, static_cast<size_t>(stat.cbSize.QuadPart)) && file.Close();
+    bool saved = file.Create(pending, DiskFile::kCreateWriteOnly) &&
+                 file.Write(bytes, static_cast<size_t>(stat.cbSize.QuadPart)) && file.Flush() && file.Close();
     GlobalUnlock(global);
+    if (saved) saved = ReplaceWithFile(pending, shortcutFile);
+    if (!saved && PathExists(pending)) DeleteFileEntry(pending);
     return saved;
 }
 
@@ -70,4 +95,30 @@ bool ReadShortcutTarget(const std::wstring& shortcutFile, std::wstring& target)
     if (link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, 0) != S_OK || path[0] == L'\0') return false;
     target.assign(path.data());
     return true;
+}
+
+std::wstring PendingShortcutPath(const std::wstring& shortcutFile) { return shortcutFile + L".tmp"; }
+
+ShortcutState InspectShortcut(const std::wstring& shortcutFile, std::wstring& target)
+{
+    target.clear();
+    FoundEntry entry;
+    if (!FindSingle(shortcutFile, entry)) return ShortcutState::Missing;
+    if (entry.isFolder || entry.isReparsePoint) return ShortcutState::Other;
+    if (entry.size == 0) return ShortcutState::Broken;
+    // A file that cannot be read now (held by another program) may well be a good shortcut.
+    DiskFile readable;
+    if (!readable.Open(shortcutFile, 0)) return ShortcutState::Other;
+    readable.Close();
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
+    // Without a link object nothing can be told about the file: it is left as it is.
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())) ||
+        FAILED(link.As(IID_IPersistFile, file))) {
+        return ShortcutState::Other;
+    }
+    if (FAILED(file->Load(shortcutFile.c_str(), STGM_READ))) return ShortcutState::Broken;
+    std::vector<wchar_t> path(kLongestPath + 1, L'\0');
+    if (link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, 0) == S_OK) target.assign(path.data());
+    return ShortcutState::Link;
 }

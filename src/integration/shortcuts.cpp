@@ -12,6 +12,7 @@
 #include "fs/path.h"
 #include "integration/shell_folders.h"
 #include "integration/shortcut_file.h"
+#include "integration/shortcut_names.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "settings/settings_store.h"
@@ -21,8 +22,10 @@
 namespace {
 
 const wchar_t kLinkName[] = L"Korvid.lnk";
+const wchar_t kArchiverName[] = L"Korvid.exe";
 const wchar_t kGroupName[] = L"Korvid";
 const wchar_t kLinkExtension[] = L".lnk";
+const wchar_t kPendingLinkExtension[] = L".lnk.tmp";
 const uint32_t kFirstCommonStartMenuVersion = 0x600;
 
 // A program-group entry: its name and target in the program's folder come from messages, or, where
@@ -35,7 +38,7 @@ struct GroupEntry {
 };
 
 const GroupEntry kGroupEntries[] = {
-    {0, 0, L"Korvid.exe", true},
+    {0, 0, kArchiverName, true},
     {IDS_KORVIDHELP, 0, L"Korvid.chm", false},
     {IDS_KBXHELP, 0, L"Kbx.txt", false},
     {IDS_WHATSNEW, IDS_WHATSNEWNAME, nullptr, false},
@@ -43,87 +46,154 @@ const GroupEntry kGroupEntries[] = {
 
 struct ShortcutTexts {
     std::wstring archiver;
-    std::wstring desktopFolder;  // working folder of the menu shortcuts; empty when unknown
+    std::wstring programFolder;  // working folder of the shortcuts every user sees
+    std::wstring desktopFolder;  // working folder of the user's own menu shortcuts; empty when unknown
     std::wstring description;
     std::wstring icon;
 };
-
-// An existing per-user shortcut is kept up to date where it is rather than doubled on the
-// all-users desktop. Empty when neither folder can be found.
-std::wstring DesktopLinkPath(bool haveUserDesktop, const std::wstring& userDesktop)
-{
-    if (haveUserDesktop) {
-        std::wstring userLink = JoinPath(userDesktop, kLinkName);
-        if (PathExists(userLink)) return userLink;
-    }
-    std::wstring commonDesktop;
-    if (!GetShellFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY, commonDesktop)) return std::wstring();
-    return JoinPath(commonDesktop, kLinkName);
-}
 
 bool SameFile(const std::wstring& left, const std::wstring& right)
 {
     return CompareTextNoCase(left.c_str(), right.c_str()) == 0;
 }
 
-bool HasLinkExtension(const std::wstring& name)
+bool EndsWith(const std::wstring& name, const wchar_t* ending)
 {
-    const size_t length = wcslen(kLinkExtension);
-    return name.size() > length && CompareTextNoCase(name.c_str() + name.size() - length, kLinkExtension) == 0;
+    const size_t length = wcslen(ending);
+    return name.size() > length && CompareTextNoCase(name.c_str() + name.size() - length, ending) == 0;
 }
 
-// A file of the same name may be the user's own shortcut to another program.
-void DeleteOurShortcut(const std::wstring& shortcut, const std::wstring& archiver)
+// Whether the file at one of the fixed places of "Korvid.lnk" may be written: there is none, ours
+// was cut short, or it leads to an archiver (this one or an earlier copy elsewhere). A shortcut of
+// that name to another program is the user's.
+bool MayWriteOver(const std::wstring& link)
 {
-    std::wstring stored;
-    if (ReadShortcutTarget(shortcut, stored) && SameFile(stored, archiver)) DeleteFileEntry(shortcut);
+    std::wstring target;
+    switch (InspectShortcut(link, target)) {
+    case ShortcutState::Missing:
+    case ShortcutState::Broken:
+        return true;
+    case ShortcutState::Link:
+        return SameFile(NamePart(target), kArchiverName);
+    default:
+        return false;
+    }
+}
+
+// Ours to delete at a place of "Korvid.lnk": a shortcut to this archiver, or a file of our name
+// that a run ended while writing (empty, or no shortcut at all). Another copy's shortcut stays.
+bool IsOurs(const std::wstring& file, const std::wstring& archiver)
+{
+    std::wstring target;
+    switch (InspectShortcut(file, target)) {
+    case ShortcutState::Broken:
+        return true;
+    case ShortcutState::Link:
+        return SameFile(target, archiver);
+    default:
+        return false;
+    }
+}
+
+void DeleteOurShortcut(const std::wstring& link, const std::wstring& archiver)
+{
+    for (const std::wstring& file : {link, PendingShortcutPath(link)}) {
+        if (IsOurs(file, archiver)) DeleteFileEntry(file);
+    }
+}
+
+void WriteArchiverShortcut(const std::wstring& link, const std::wstring& workingFolder, const ShortcutTexts& texts)
+{
+    if (MayWriteOver(link))
+        WriteShortcutFile(texts.archiver, link, workingFolder, texts.description, texts.icon, std::wstring());
+}
+
+// A per-user shortcut of an earlier version is kept up to date where it is rather than doubled on
+// the all-users desktop; another program's shortcut of that name there keeps the place: ours would
+// show beside it under the same name.
+void WriteDesktopShortcut(bool haveUserDesktop, const ShortcutTexts& texts)
+{
+    if (haveUserDesktop) {
+        const std::wstring userLink = JoinPath(texts.desktopFolder, kLinkName);
+        std::wstring target;
+        if (InspectShortcut(userLink, target) != ShortcutState::Missing) {
+            WriteArchiverShortcut(userLink, std::wstring(), texts);
+            return;
+        }
+    }
+    std::wstring commonDesktop;
+    if (GetShellFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY, commonDesktop))
+        WriteArchiverShortcut(JoinPath(commonDesktop, kLinkName), std::wstring(), texts);
 }
 
 // One group entry as this run names it.
 struct GroupShortcut {
-    std::wstring name;    // file name in the group, with the extension
-    std::wstring target;  // full path in the program's folder
+    std::wstring name;    // file name in the group, with the extension; empty when the entry has none
+    std::wstring target;  // full path in the program's folder; empty when the entry has none
     bool withIcon;
 };
 
+// Names come from the language file: whatever they hold, each stays one file name in the group.
 std::vector<GroupShortcut> CurrentGroupShortcuts()
 {
     std::vector<GroupShortcut> shortcuts;
     for (const GroupEntry& entry : kGroupEntries) {
         GroupShortcut shortcut;
-        shortcut.name = std::wstring(entry.nameId ? GetMessageText(entry.nameId) : kGroupName) + kLinkExtension;
-        shortcut.target =
-            ExecutableSiblingPath(entry.targetNameId ? GetMessageText(entry.targetNameId) : entry.target);
+        const std::wstring targetName =
+            HarmlessFileName(entry.targetNameId ? GetMessageText(entry.targetNameId) : entry.target);
+        if (!targetName.empty()) shortcut.target = ExecutableSiblingPath(targetName);
+        std::wstring name = HarmlessFileName(entry.nameId ? GetMessageText(entry.nameId) : kGroupName);
+        if (name.empty()) name = targetName;
+        if (!name.empty() && !shortcut.target.empty()) shortcut.name = name + kLinkExtension;
         shortcut.withIcon = entry.withIcon;
         shortcuts.push_back(shortcut);
     }
     return shortcuts;
 }
 
-// Whether a file in the group is one of our shortcuts that this run does not rewrite. Ours are the
-// current names and, because the names follow the language, which may have changed since setup,
-// any shortcut to one of our targets. Everything else in the group is the user's.
-bool IsStaleShortcut(const FoundEntry& entry, const std::vector<GroupShortcut>& shortcuts, bool groupWanted)
+bool IsOurTarget(const std::wstring& target, const std::vector<GroupShortcut>& shortcuts)
 {
-    const std::wstring name = NamePart(entry.name);
-    if (!HasLinkExtension(name)) return false;
     for (const GroupShortcut& shortcut : shortcuts) {
-        if (SameFile(name, shortcut.name)) return !groupWanted || !PathExists(shortcut.target);
-    }
-    std::wstring stored;
-    if (!ReadShortcutTarget(entry.name, stored)) return false;
-    for (const GroupShortcut& shortcut : shortcuts) {
-        if (SameFile(stored, shortcut.target)) return true;
+        if (!shortcut.target.empty() && SameFile(target, shortcut.target)) return true;
     }
     return false;
 }
 
-void ApplyProgramGroup(const std::wstring& programsFolder, bool wanted, const ShortcutTexts& texts)
+// Whether a file in the group is one of our shortcuts that this run does not rewrite. Ours are the
+// current names and, because the names follow the language, which may have changed since setup,
+// any shortcut to one of our targets, an empty shortcut (a write cut short by an earlier version)
+// and the pending file of a write that a run did not finish. Everything else in the group is the
+// user's.
+bool IsStaleShortcut(const FoundEntry& entry, const std::vector<GroupShortcut>& shortcuts, bool groupWanted)
+{
+    const std::wstring name = NamePart(entry.name);
+    const bool pending = EndsWith(name, kPendingLinkExtension);
+    if (!pending && !EndsWith(name, kLinkExtension)) return false;
+    if (!pending) {
+        for (const GroupShortcut& shortcut : shortcuts) {
+            if (!shortcut.name.empty() && SameFile(name, shortcut.name))
+                return !groupWanted || !PathExists(shortcut.target);
+        }
+    }
+    std::wstring stored;
+    switch (InspectShortcut(entry.name, stored)) {
+    case ShortcutState::Broken:
+        return pending || entry.size == 0;
+    case ShortcutState::Link:
+        return IsOurTarget(stored, shortcuts);
+    default:
+        return false;
+    }
+}
+
+// True when the group is in place: wanted, its folder there and every shortcut of it written.
+bool ApplyProgramGroup(const std::wstring& programsFolder, bool wanted, const std::wstring& workingFolder,
+                       const ShortcutTexts& texts)
 {
     const std::wstring group = JoinPath(programsFolder, kGroupName);
-    const uint32_t attributes = GetAttributes(group);
+    uint32_t attributes = GetAttributes(group);
     // A junction or link in the group's place leads somewhere that is not ours.
-    if (attributes != kInvalidAttributes && (!IsFolderAttr(attributes) || IsReparseAttr(attributes))) return;
+    if (attributes != kInvalidAttributes && (!IsFolderAttr(attributes) || IsReparseAttr(attributes))) return false;
 
     const std::vector<GroupShortcut> shortcuts = CurrentGroupShortcuts();
     if (attributes != kInvalidAttributes) {
@@ -140,14 +210,19 @@ void ApplyProgramGroup(const std::wstring& programsFolder, bool wanted, const Sh
     if (!wanted) {
         // Fails, and keeps the folder, while anything of the user's is left in it.
         RemoveEmptyFolder(group);
-        return;
+        return false;
     }
     CreateFolder(group);
+    attributes = GetAttributes(group);
+    bool inPlace = attributes != kInvalidAttributes && IsFolderAttr(attributes) && !IsReparseAttr(attributes);
     for (const GroupShortcut& shortcut : shortcuts) {
-        if (!PathExists(shortcut.target)) continue;
-        WriteShortcutFile(shortcut.target, JoinPath(group, shortcut.name), texts.desktopFolder, texts.description,
-                          shortcut.withIcon ? texts.icon : std::wstring(), std::wstring());
+        if (shortcut.name.empty() || !PathExists(shortcut.target)) continue;
+        if (!WriteShortcutFile(shortcut.target, JoinPath(group, shortcut.name), workingFolder, texts.description,
+                               shortcut.withIcon ? texts.icon : std::wstring(), std::wstring())) {
+            inPlace = false;
+        }
     }
+    return inPlace;
 }
 
 }  // namespace
@@ -157,7 +232,9 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
     if (!GetSettingsStore().IntegrationAllowed()) return;
 
     ShortcutTexts texts;
-    texts.archiver = ExecutableSiblingPath(L"Korvid.exe");
+    texts.archiver = ExecutableSiblingPath(kArchiverName);
+    texts.programFolder = texts.archiver;
+    FolderOf(texts.programFolder);
     texts.description = GetMessageText(IDS_KORVIDDESC);
     texts.icon = iconPath;
     const uint32_t version = GetOsVersionWord();
@@ -171,9 +248,7 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
     // A folder the shell cannot name is skipped: a path built from the fallback text would create
     // (or delete) entries below the current folder.
     if (options.linkDesktop) {
-        const std::wstring desktopLink = DesktopLinkPath(haveUserDesktop, texts.desktopFolder);
-        if (!desktopLink.empty())
-            WriteShortcutFile(texts.archiver, desktopLink, std::wstring(), texts.description, texts.icon, std::wstring());
+        WriteDesktopShortcut(haveUserDesktop, texts);
     } else {
         // Ours is on the all-users desktop when the user keeps a shortcut of that name of their own.
         if (haveUserDesktop) DeleteOurShortcut(JoinPath(texts.desktopFolder, kLinkName), texts.archiver);
@@ -182,18 +257,28 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
             DeleteOurShortcut(JoinPath(commonDesktop, kLinkName), texts.archiver);
     }
 
+    // Shortcuts that every user sees start in the program's folder: the installing account's
+    // desktop is a folder other users cannot open.
+    const bool commonStartMenu = version >= kFirstCommonStartMenuVersion;
     std::wstring startMenu;
-    if (GetShellFolderPath(version < kFirstCommonStartMenuVersion ? CSIDL_STARTMENU : CSIDL_COMMON_STARTMENU,
-                           startMenu)) {
+    if (GetShellFolderPath(commonStartMenu ? CSIDL_COMMON_STARTMENU : CSIDL_STARTMENU, startMenu)) {
         const std::wstring startLink = JoinPath(startMenu, kLinkName);
         if (options.linkStartMenu)
-            WriteShortcutFile(texts.archiver, startLink, texts.desktopFolder, texts.description, texts.icon,
-                              std::wstring());
+            WriteArchiverShortcut(startLink, commonStartMenu ? texts.programFolder : texts.desktopFolder, texts);
         else
             DeleteOurShortcut(startLink, texts.archiver);
     }
 
-    std::wstring programs;
-    if (GetShellFolderPath(CSIDL_PROGRAMS, programs)) ApplyProgramGroup(programs, options.linkPrograms, texts);
-    if (GetShellFolderPath(CSIDL_COMMON_PROGRAMS, programs)) ApplyProgramGroup(programs, options.linkPrograms, texts);
+    // With the all-users group in place a group of the installing account would show twice in its
+    // menu (and, for a run as the system account, in a profile no one sees): it is not made, and
+    // one of an earlier setup goes.
+    std::wstring commonPrograms;
+    const bool haveCommonPrograms = GetShellFolderPath(CSIDL_COMMON_PROGRAMS, commonPrograms);
+    const bool commonGroupInPlace =
+        haveCommonPrograms && ApplyProgramGroup(commonPrograms, options.linkPrograms, texts.programFolder, texts);
+    std::wstring userPrograms;
+    if (GetShellFolderPath(CSIDL_PROGRAMS, userPrograms) &&
+        !(haveCommonPrograms && SameFile(userPrograms, commonPrograms))) {
+        ApplyProgramGroup(userPrograms, options.linkPrograms && !commonGroupInPlace, texts.desktopFolder, texts);
+    }
 }

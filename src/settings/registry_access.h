@@ -36,6 +36,7 @@ size_t ValueLength(HKEY root, const std::wstring& key, const std::wstring& name)
 // The value's size in bytes from the registry itself, or 0 on failure.
 DWORD QueryValueSize(HKEY root, const std::wstring& key, const std::wstring& name);
 // The first four bytes of the value, whatever its type, or the default when it cannot be read.
+DWORD ReadDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD defaultValue);
 DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD defaultValue);
 
 // Always in the process's own registry view.

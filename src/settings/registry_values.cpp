@@ -111,12 +111,12 @@ DWORD QueryValueSize(HKEY root, const std::wstring& key, const std::wstring& nam
     return bytes;
 }
 
-DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD defaultValue)
+DWORD ReadDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD defaultValue)
 {
     uint32_t fromFile = 0;
-    if (GetSettingsStore().TryReadDword(HKEY_CURRENT_USER, key, name, defaultValue, fromFile)) return fromFile;
+    if (GetSettingsStore().TryReadDword(root, key, name, defaultValue, fromFile)) return fromFile;
     UniqueHkey handle;
-    if (!OpenKeyForRead(HKEY_CURRENT_USER, key, handle)) return defaultValue;
+    if (!OpenKeyForRead(root, key, handle)) return defaultValue;
     DWORD value = 0;
     DWORD bytes = sizeof(value);
     if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &bytes) !=
@@ -125,6 +125,11 @@ DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD def
         return defaultValue;
     }
     return value;
+}
+
+DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD defaultValue)
+{
+    return ReadDword(HKEY_CURRENT_USER, key, name, defaultValue);
 }
 
 LONG KeyWriter::WriteString(const std::wstring& name, const std::wstring& value)

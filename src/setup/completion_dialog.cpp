@@ -4,12 +4,14 @@
 
 #include "dialog_ids.h"
 #include "fs/path.h"
+#include "integration/shortcut_names.h"
 #include "loc/dialog_controls.h"
 #include "loc/dialog_resources.h"
 #include "loc/help_viewer.h"
 #include "loc/language_folder.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
+#include "util/desktop_shell_open.h"
 #include "util/os_version.h"
 #include "util/run_state.h"
 
@@ -35,8 +37,12 @@ std::wstring InformationText()
     return text;
 }
 
-bool ShellOpen(const std::wstring& file)
+// The setup runs elevated, perhaps as another account than the desktop's: what it opened itself
+// would run so too (and the archiver could not take files dragged from the user's windows). The
+// desktop's shell opens it as the user; only where there is none does the setup open it itself.
+bool ShellOpen(const std::wstring& file, const std::wstring& folder)
 {
+    if (OpenThroughDesktopShell(file, folder)) return true;
     HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, L"", SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
@@ -47,7 +53,10 @@ bool OpenProgramDocument(const std::wstring& name, bool skipLanguageFolder)
 {
     std::wstring path = ExecutableSiblingPath(name);
     if (!skipLanguageFolder) path = ResolveLanguagePath(path);
-    return ShellOpen(path);
+    // Started from the desktop's shell, the program would otherwise run in that shell's folder.
+    std::wstring folder;
+    CurrentFolder(folder);
+    return ShellOpen(path, folder);
 }
 
 CompletionDialog::CompletionDialog() : ModalDialog(L"DONEDLG", nullptr) {}
@@ -77,9 +86,12 @@ bool CompletionDialog::OnCommand(int id)
     case IDCANCEL:
         End(1);
         break;
-    case IDC_WHATSNEW:
-        OpenProgramDocument(GetMessageText(IDS_WHATSNEWNAME), false);
+    case IDC_WHATSNEW: {
+        // The name comes from the language file: it may name one file of the folder, nothing else.
+        const std::wstring name = HarmlessFileName(GetMessageText(IDS_WHATSNEWNAME));
+        if (!name.empty()) OpenProgramDocument(name, false);
         break;
+    }
     case IDC_RUNKORVID:
         OpenProgramDocument(L"Korvid.exe", true);
         break;
@@ -91,7 +103,7 @@ bool CompletionDialog::OnCommand(int id)
         break;
     case IDC_HOMEPAGE:
         // An address, not a file of the program's folder.
-        ShellOpen(GetMessageText(IDS_HOMEURL));
+        ShellOpen(GetMessageText(IDS_HOMEURL), std::wstring());
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 
 #include "integration/app_path.h"
 #include "integration/associations.h"
+#include "integration/extension_records.h"
 #include "integration/integration_options.h"
 #include "integration/registration_keys.h"
 #include "integration/shell_extension.h"
@@ -13,17 +14,20 @@
 void RemoveRegistrations()
 {
     const IntegrationOptions allOff;
-    // Reads what was saved about each extension's previous owner under the user's product key, so
-    // it comes before that key goes.
+    // Reads the records of the previous owners (the machine's, or the user's), so it comes before
+    // the product keys go; ".rev" too, whose class goes below.
     ApplyAssociations(allOff);
+    // Deleting ".rev" outright would take the extension from the program that owned it before.
+    RestoreRevExtension();
+    // Read by the two steps above and no longer needed; they go by name, not only with the machine's
+    // product key below.
+    DeleteMachineExtensionRecords();
     RegisterShellExtensions(true, allOff);
     ApplyShortcuts(allOff, std::wstring());
 
     DeleteKeyTree(HKEY_CLASSES_ROOT, L"Korvid");
     DeleteKeyTree(HKEY_CLASSES_ROOT, L"Korvid.ZIP");
     DeleteKeyTree(HKEY_CLASSES_ROOT, L"Korvid.REV");
-    // Deleting ".rev" outright would take the extension from the program that owned it before.
-    RestoreRevExtension();
 
     DeleteKeyTree(HKEY_CURRENT_USER, L"");
     DeleteKey(HKEY_LOCAL_MACHINE, kUninstallEntryKey);

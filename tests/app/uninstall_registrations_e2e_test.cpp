@@ -124,7 +124,8 @@ TEST_F(UninstallRegistrationsTest, EverythingSetupMadeIsTakenBack)
     EXPECT_TRUE(ValueExists(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Korvid"));
     size_t made = 0;
     for (const std::wstring& path : ShortcutPaths()) made += FileExists(path) ? 1 : 0;
-    EXPECT_GE(made, 4u);
+    // The desktop, the start menu and the all-users group (no per-user group beside it).
+    EXPECT_GE(made, 3u);
 
     ASSERT_NO_FATAL_FAILURE(RunUninstaller(tool));
 

@@ -27,7 +27,8 @@ IntegrationOptions EveryChoice()
     return options;
 }
 
-std::wstring ProgramGroup() { return shelltest::ShellFolder(CSIDL_PROGRAMS) + L"\\Korvid"; }
+// The group every user sees; the installing account gets none of its own beside it.
+std::wstring ProgramGroup() { return shelltest::ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Korvid"; }
 
 void RemoveShortcuts()
 {

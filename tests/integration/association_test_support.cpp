@@ -185,6 +185,14 @@ std::vector<std::wstring> ExportRegistry()
     return lines;
 }
 
+std::vector<std::wstring> ExportExtension(const std::wstring& extension)
+{
+    std::vector<std::wstring> lines;
+    ExportRoot(HKEY_CLASSES_ROOT, L"HKCR", extension.c_str(), {}, lines);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 std::wstring ExportDifference(const std::vector<std::wstring>& before, const std::vector<std::wstring>& after)
 {
     std::vector<std::wstring> gone;

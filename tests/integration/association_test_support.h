@@ -32,6 +32,9 @@ std::string ReadBytes(const std::wstring& path);
 // Every key and value below the classes root and the user's and the machine's Software keys,
 // except the product's own keys, one sorted line each.
 std::vector<std::wstring> ExportRegistry();
+// The same for one key of the classes root and everything below it: quicker, for tests that change
+// only that key.
+std::vector<std::wstring> ExportExtension(const std::wstring& extension);
 // The lines only one side has, marked "-" (before) or "+" (after), for a readable failure.
 std::wstring ExportDifference(const std::vector<std::wstring>& before, const std::vector<std::wstring>& after);
 

@@ -175,9 +175,9 @@ TEST_F(ForeignEntriesTest, KeyWeMadeStaysWithWhatAnotherProgramAddedToIt)
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kShellNew));
 }
 
-// The record can be lost (setup ran as another user, the user's key was deleted). A missing
-// "Exist" then means the key existed: it keeps everything, and the New-menu entry set aside in it
-// comes back; only the default value stays empty.
+// The record can be lost altogether (an older installation kept it only for the user, and another
+// account gives the types back). A missing "Exist" then means the key existed: it keeps everything,
+// and the New-menu entry set aside in it comes back; only the default value stays empty.
 TEST_F(ForeignEntriesTest, WithoutARecordNothingOfAnotherProgramIsDeleted)
 {
     for (bool isKbx : {true, false}) {
@@ -190,6 +190,7 @@ TEST_F(ForeignEntriesTest, WithoutARecordNothingOfAnotherProgramIsDeleted)
 
         AssociateExtension(kExt, true, true, isKbx, !isKbx);
         RawDeleteTree(HKEY_CURRENT_USER, BackupKey(kExt));
+        RawDeleteTree(HKEY_LOCAL_MACHINE, BackupKey(kExt));
         FreshStore();
         AssociateExtension(kExt, false, true, isKbx, !isKbx);
 

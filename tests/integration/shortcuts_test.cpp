@@ -1,7 +1,8 @@
 // Desktop, start-menu and program-group shortcuts made by the probe from its own folder, read back
 // through the shell's link object. The user's desktop is pointed at a folder of the test (the
 // prefix's own desktop is the Linux home folder), and shell folders are made unfindable by pointing
-// their User Shell Folders entries at a drive that does not exist.
+// their User Shell Folders entries at a drive that does not exist (the all-users programs folder
+// so, the per-user group is made instead of the all-users group).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "fs/path.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
+#include "integration/shortcut_file.h"
 #include "shell_test_support.h"
 
 using namespace shelltest;
@@ -25,6 +27,7 @@ namespace {
 
 const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kNowhere[] = L"Q:\\nowhere";
 const wchar_t kDescription[] = L"Korvid archiver";
 const WORD kHotKey = MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT);
 
@@ -41,11 +44,12 @@ const GroupEntry kGroup[] = {
     {L"What's new in Korvid.lnk", L"WhatsNew.txt", false},
 };
 
-// Points one of the user's shell folders somewhere else for as long as it lives.
+// Points one of the user's (or, under the machine's root, all users') shell folders somewhere else
+// for as long as it lives.
 class RedirectedShellFolder {
 public:
-    RedirectedShellFolder(const wchar_t* name, const std::wstring& path)
-        : user_(HKEY_CURRENT_USER, kUserShellFolders, name), plain_(HKEY_CURRENT_USER, kShellFolders, name)
+    RedirectedShellFolder(const wchar_t* name, const std::wstring& path, HKEY root = HKEY_CURRENT_USER)
+        : user_(root, kUserShellFolders, name), plain_(root, kShellFolders, name)
     {
         user_.SetString(path);
         plain_.SetString(path);
@@ -89,8 +93,10 @@ protected:
 
     void CleanShortcuts()
     {
-        for (const std::wstring& link : {commonDesktopLink_, commonStartLink_, userStartLink_})
+        for (const std::wstring& link : {commonDesktopLink_, commonStartLink_, userStartLink_}) {
             DeleteFileW(link.c_str());
+            DeleteFileW(PendingShortcutPath(link).c_str());
+        }
         for (const std::wstring& group : {userGroup_, commonGroup_}) {
             const DWORD attributes = GetFileAttributesW(group.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -129,7 +135,7 @@ protected:
             ASSERT_TRUE(read.loaded) << i;
             EXPECT_EQ(read.target, folder_->File(entry.target)) << i;
             EXPECT_EQ(read.arguments, L"") << i;
-            EXPECT_EQ(read.workingFolder, desktop_) << i;
+            EXPECT_EQ(read.workingFolder, group == commonGroup_ ? folder_->Path() : desktop_) << i;
             EXPECT_EQ(read.description, kDescription) << i;
             EXPECT_EQ(read.icon, entry.themed ? icon_ : std::wstring()) << i;
         }
@@ -137,6 +143,28 @@ protected:
         std::sort(found.begin(), found.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(found, expected);
+    }
+
+    // Where the all-users programs folder cannot be found, the user's own group is made instead.
+    struct GroupScenario {
+        const char* name;
+        bool perUser;
+    };
+    static constexpr GroupScenario kGroupScenarios[] = {{"all-users group", false}, {"per-user group", true}};
+    std::unique_ptr<RedirectedShellFolder> Scenario(const GroupScenario& scenario) const
+    {
+        if (!scenario.perUser) return nullptr;
+        auto redirect = std::make_unique<RedirectedShellFolder>(L"Common Programs", kNowhere, HKEY_LOCAL_MACHINE);
+        EXPECT_EQ(ShellFolder(CSIDL_COMMON_PROGRAMS), L"");
+        return redirect;
+    }
+    const std::wstring& GroupOf(const GroupScenario& scenario) const
+    {
+        return scenario.perUser ? userGroup_ : commonGroup_;
+    }
+    const std::wstring& OtherGroupOf(const GroupScenario& scenario) const
+    {
+        return scenario.perUser ? commonGroup_ : userGroup_;
     }
 
     std::unique_ptr<ProbeFolder> folder_;
@@ -150,7 +178,9 @@ protected:
     std::wstring commonGroup_;
 };
 
-TEST_F(ShortcutsTest, EverythingOnCreatesDesktopStartMenuAndBothGroups)
+// Shortcuts that every user sees start in the program's folder, not in the installing account's
+// desktop; the installing account gets no group of its own beside the all-users group.
+TEST_F(ShortcutsTest, EverythingOnCreatesDesktopStartMenuAndTheAllUsersGroup)
 {
     ProbeReport report = Run(L"desktop startMenu programs");
     ASSERT_TRUE(report.finished);
@@ -158,10 +188,43 @@ TEST_F(ShortcutsTest, EverythingOnCreatesDesktopStartMenuAndBothGroups)
 
     ExpectArchiverShortcut(commonDesktopLink_, L"");
     EXPECT_FALSE(Exists(JoinPath(desktop_, L"Korvid.lnk")));
-    ExpectArchiverShortcut(commonStartLink_, desktop_);
+    ExpectArchiverShortcut(commonStartLink_, folder_->Path());
     EXPECT_FALSE(Exists(userStartLink_));
-    ExpectGroup(userGroup_);
     ExpectGroup(commonGroup_);
+    EXPECT_FALSE(Exists(userGroup_));
+}
+
+// Without the all-users group (no such folder, or no rights to it), the installing account's own
+// group is made, starting in its desktop as its other shortcuts do.
+TEST_F(ShortcutsTest, WithoutTheAllUsersGroupTheUsersOwnGroupIsMade)
+{
+    auto noCommonGroup = Scenario(kGroupScenarios[1]);
+    ASSERT_TRUE(Run(L"programs").finished);
+    ExpectGroup(userGroup_);
+    EXPECT_FALSE(Exists(commonGroup_));
+}
+
+// A group of the installing account from an earlier setup goes (the user's own files in it stay)
+// once the all-users group is written; it comes back when that group cannot be.
+TEST_F(ShortcutsTest, AnEarlierPerUserGroupGoesOnceTheAllUsersGroupIsWritten)
+{
+    {
+        auto noCommonGroup = Scenario(kGroupScenarios[1]);
+        ASSERT_TRUE(Run(L"programs").finished);
+    }
+    ASSERT_TRUE(harness::WriteFileBytes(JoinPath(userGroup_, L"My notes.url"),
+                                        "[InternetShortcut]\r\nURL=https://example.org/\r\n"));
+    ASSERT_TRUE(Run(L"programs").finished);
+    ExpectGroup(commonGroup_);
+    EXPECT_EQ(FileNames(userGroup_), std::vector<std::wstring>{L"My notes.url"});
+
+    // A file in the all-users group's place keeps that group from being made.
+    CleanShortcuts();
+    ASSERT_TRUE(harness::WriteFileBytes(commonGroup_, "a file"));
+    ASSERT_TRUE(Run(L"programs").finished);
+    ExpectGroup(userGroup_);
+    EXPECT_EQ(harness::ReadFileBytes(commonGroup_), "a file");
+    DeleteFileW(commonGroup_.c_str());
 }
 
 // With only our shortcuts in them, the group folders go as well.
@@ -181,8 +244,7 @@ TEST_F(ShortcutsTest, RerunKeepsHotKeysAndRefillsTheGroupsWithWhatExists)
     ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
     ASSERT_TRUE(SetShortcutHotKey(commonDesktopLink_, kHotKey));
     ASSERT_TRUE(SetShortcutHotKey(commonStartLink_, kHotKey));
-    for (const std::wstring& group : {userGroup_, commonGroup_})
-        ASSERT_TRUE(SetShortcutHotKey(JoinPath(group, kGroup[0].link), kHotKey));
+    ASSERT_TRUE(SetShortcutHotKey(JoinPath(commonGroup_, kGroup[0].link), kHotKey));
     // The console manual's shortcut would now lead nowhere.
     ASSERT_TRUE(DeleteFileW(folder_->File(L"Kbx.txt").c_str()));
 
@@ -190,11 +252,10 @@ TEST_F(ShortcutsTest, RerunKeepsHotKeysAndRefillsTheGroupsWithWhatExists)
     EXPECT_EQ(ReadShortcut(commonDesktopLink_).hotKey, kHotKey);
     EXPECT_EQ(ReadShortcut(commonStartLink_).hotKey, kHotKey);
     ExpectArchiverShortcut(commonDesktopLink_, L"");
-    ExpectArchiverShortcut(commonStartLink_, desktop_);
-    for (const std::wstring& group : {userGroup_, commonGroup_}) {
-        ExpectGroup(group, 2);
-        EXPECT_EQ(ReadShortcut(JoinPath(group, kGroup[0].link)).hotKey, kHotKey);
-    }
+    ExpectArchiverShortcut(commonStartLink_, folder_->Path());
+    ExpectGroup(commonGroup_, 2);
+    EXPECT_EQ(ReadShortcut(JoinPath(commonGroup_, kGroup[0].link)).hotKey, kHotKey);
+    EXPECT_FALSE(Exists(userGroup_));
 }
 
 // A link in the group's place leads to a folder that is not ours: nothing in it is rewritten or
@@ -216,8 +277,8 @@ TEST_F(ShortcutsTest, LinkInTheGroupsPlaceIsNotFollowed)
     }
 }
 
-// What the user keeps in the group folders is theirs, whatever the run: a file, a folder with a
-// file in it, and a shortcut to another program.
+// What the user keeps in the group folder is theirs, whatever the run: a file, a folder with a file
+// in it, and a shortcut to another program.
 TEST_F(ShortcutsTest, UsersOwnFilesInTheGroupsSurviveEveryRun)
 {
     struct Case {
@@ -231,20 +292,20 @@ TEST_F(ShortcutsTest, UsersOwnFilesInTheGroupsSurviveEveryRun)
     };
     const std::vector<std::wstring> userFiles = {L"Editor.lnk", L"My notes.url"};
     const std::wstring editor = JoinPath(ShellFolder(CSIDL_SYSTEM), L"notepad.exe");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << L"flags \"" << c.flags << L"\"");
-        CleanShortcuts();
-        ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
-        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+    for (const GroupScenario& scenario : kGroupScenarios) {
+        auto redirect = Scenario(scenario);
+        const std::wstring& group = GroupOf(scenario);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << scenario.name << L", flags \"" << c.flags << L"\"");
+            CleanShortcuts();
+            ASSERT_TRUE(Run(L"desktop startMenu programs").finished);
             ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"My notes.url"),
                                                 "[InternetShortcut]\r\nURL=https://example.org/\r\n"));
             ASSERT_TRUE(CreateDirectoryW(JoinPath(group, L"Tools").c_str(), nullptr));
             ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"Tools\\readme.txt"), "x"));
             ASSERT_TRUE(MakeShortcut(JoinPath(group, L"Editor.lnk"), editor));
-        }
 
-        ASSERT_TRUE(Run(c.flags).finished);
-        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+            ASSERT_TRUE(Run(c.flags).finished);
             if (c.groupWanted) {
                 ExpectGroup(group, SIZE_MAX, userFiles);
             } else {
@@ -254,6 +315,7 @@ TEST_F(ShortcutsTest, UsersOwnFilesInTheGroupsSurviveEveryRun)
             }
             EXPECT_TRUE(Exists(JoinPath(group, L"Tools\\readme.txt")));
             EXPECT_EQ(ReadShortcut(JoinPath(group, L"Editor.lnk")).target, editor);
+            EXPECT_FALSE(Exists(OtherGroupOf(scenario)));
         }
     }
 }
@@ -262,26 +324,27 @@ TEST_F(ShortcutsTest, UsersOwnFilesInTheGroupsSurviveEveryRun)
 // and the target's case may differ too) and go, whether the group is refilled or removed.
 TEST_F(ShortcutsTest, OurGroupShortcutsUnderOldNamesAreRemoved)
 {
-    for (const wchar_t* flags : {L"programs", L""}) {
-        SCOPED_TRACE(testing::Message() << L"flags \"" << flags << L"\"");
-        CleanShortcuts();
-        ASSERT_TRUE(Run(L"programs").finished);
-        for (const std::wstring& group : {userGroup_, commonGroup_}) {
+    for (const GroupScenario& scenario : kGroupScenarios) {
+        auto redirect = Scenario(scenario);
+        const std::wstring& group = GroupOf(scenario);
+        for (const wchar_t* flags : {L"programs", L""}) {
+            SCOPED_TRACE(testing::Message() << scenario.name << L", flags \"" << flags << L"\"");
+            CleanShortcuts();
+            ASSERT_TRUE(Run(L"programs").finished);
             ASSERT_TRUE(
                 MoveFileW(JoinPath(group, kGroup[0].link).c_str(), JoinPath(group, L"Korvid Archiv.LNK").c_str()));
             std::wstring upperHelp = folder_->File(L"Korvid.chm");
             CharUpperW(upperHelp.data());
             ASSERT_TRUE(MakeShortcut(JoinPath(group, L"Korvid Hilfe.lnk"), upperHelp));
             ASSERT_EQ(ReadShortcut(JoinPath(group, L"Korvid Hilfe.lnk")).target, upperHelp);
-        }
 
-        ASSERT_TRUE(Run(flags).finished);
-        if (flags[0] != 0) {
-            ExpectGroup(userGroup_);
-            ExpectGroup(commonGroup_);
-        } else {
-            EXPECT_FALSE(Exists(userGroup_));
-            EXPECT_FALSE(Exists(commonGroup_));
+            ASSERT_TRUE(Run(flags).finished);
+            if (flags[0] != 0) {
+                ExpectGroup(group);
+            } else {
+                EXPECT_FALSE(Exists(group));
+            }
+            EXPECT_FALSE(Exists(OtherGroupOf(scenario)));
         }
     }
 }
@@ -311,15 +374,106 @@ TEST_F(ShortcutsTest, SameNamedShortcutsToAnotherProgramStay)
     }
 }
 
+// The user's own "Korvid.lnk" to another program at one of our places is neither retargeted nor
+// removed, and none of ours is made beside it on the user's desktop.
+TEST_F(ShortcutsTest, AnotherProgramsShortcutAtOurPlaceIsLeftAlone)
+{
+    const std::wstring editor = JoinPath(ShellFolder(CSIDL_SYSTEM), L"notepad.exe");
+    const std::wstring userDesktopLink = JoinPath(desktop_, L"Korvid.lnk");
+    for (const std::wstring& foreign : {userDesktopLink, commonDesktopLink_, commonStartLink_}) {
+        SCOPED_TRACE(testing::Message() << L"the user's " << foreign);
+        CleanShortcuts();
+        DeleteFileW(userDesktopLink.c_str());
+        ASSERT_TRUE(MakeShortcut(foreign, editor));
+        const std::string bytes = harness::ReadFileBytes(foreign);
+        ASSERT_FALSE(bytes.empty());
+
+        ASSERT_TRUE(Run(L"desktop startMenu").finished);
+        EXPECT_EQ(harness::ReadFileBytes(foreign), bytes);
+        if (foreign == userDesktopLink) {
+            EXPECT_FALSE(Exists(commonDesktopLink_));
+        } else {
+            EXPECT_FALSE(Exists(userDesktopLink));
+        }
+        if (foreign != commonStartLink_) {
+            ExpectArchiverShortcut(commonStartLink_, folder_->Path());
+        }
+        EXPECT_FALSE(Exists(PendingShortcutPath(foreign)));
+
+        ASSERT_TRUE(Run(L"").finished);
+        EXPECT_EQ(harness::ReadFileBytes(foreign), bytes);
+        DeleteFileW(foreign.c_str());
+    }
+}
+
+// What a run ended in the middle of writing a shortcut leaves (an empty or unreadable shortcut of
+// our name, or the pending file) goes with the shortcuts; the user's files of other names stay,
+// even where they are broken or look pending.
+TEST_F(ShortcutsTest, ShortcutsCutShortByAnEndedRunAreRemoved)
+{
+    const std::wstring editor = JoinPath(ShellFolder(CSIDL_SYSTEM), L"notepad.exe");
+    const std::wstring userDesktopLink = JoinPath(desktop_, L"Korvid.lnk");
+    const std::string garbage = "XYZ not a shortcut";
+    ASSERT_TRUE(harness::WriteFileBytes(commonDesktopLink_, ""));
+    ASSERT_TRUE(harness::WriteFileBytes(PendingShortcutPath(commonDesktopLink_), ""));
+    ASSERT_TRUE(harness::WriteFileBytes(userDesktopLink, ""));
+    ASSERT_TRUE(MakeShortcut(PendingShortcutPath(userDesktopLink), folder_->File(L"Korvid.exe")));
+    ASSERT_TRUE(harness::WriteFileBytes(commonStartLink_, garbage));
+    ASSERT_TRUE(harness::WriteFileBytes(PendingShortcutPath(commonStartLink_), garbage));
+    for (const std::wstring& group : {userGroup_, commonGroup_}) {
+        ASSERT_TRUE(CreateDirectoryW(group.c_str(), nullptr));
+        ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"Korvid.lnk.tmp"), ""));
+        ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"Korvid Hilfe.lnk"), ""));
+        ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"Korvid Hilfe.lnk.tmp"), garbage));
+        ASSERT_TRUE(MakeShortcut(JoinPath(group, L"Korvid Archiv.lnk.tmp"), folder_->File(L"Korvid.exe")));
+        // The user's.
+        ASSERT_TRUE(harness::WriteFileBytes(JoinPath(group, L"Notes.lnk"), garbage));
+        ASSERT_TRUE(MakeShortcut(JoinPath(group, L"Editor.lnk.tmp"), editor));
+    }
+
+    ASSERT_TRUE(Run(L"").finished);
+    for (const std::wstring& link : {commonDesktopLink_, userDesktopLink, commonStartLink_}) {
+        EXPECT_FALSE(Exists(link)) << link.size();
+        EXPECT_FALSE(Exists(PendingShortcutPath(link))) << link.size();
+    }
+    for (const std::wstring& group : {userGroup_, commonGroup_}) {
+        std::vector<std::wstring> found = FileNames(group);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (std::vector<std::wstring>{L"Editor.lnk.tmp", L"Notes.lnk"}));
+        EXPECT_EQ(harness::ReadFileBytes(JoinPath(group, L"Notes.lnk")), garbage);
+    }
+}
+
+// A shortcut of ours that a run cut short is written anew where it lies, and the next write
+// replaces what an ended run left pending there.
+TEST_F(ShortcutsTest, AShortcutCutShortIsWrittenAnewInPlace)
+{
+    const std::wstring userDesktopLink = JoinPath(desktop_, L"Korvid.lnk");
+    ASSERT_TRUE(harness::WriteFileBytes(userDesktopLink, ""));
+    ASSERT_TRUE(harness::WriteFileBytes(PendingShortcutPath(userDesktopLink), ""));
+    ASSERT_TRUE(harness::WriteFileBytes(commonStartLink_, "XYZ not a shortcut"));
+    ASSERT_TRUE(Run(L"desktop startMenu").finished);
+    ExpectArchiverShortcut(userDesktopLink, L"");
+    ExpectArchiverShortcut(commonStartLink_, folder_->Path());
+    EXPECT_FALSE(Exists(commonDesktopLink_));
+    EXPECT_FALSE(Exists(PendingShortcutPath(userDesktopLink)));
+
+    ASSERT_TRUE(Run(L"").finished);
+    EXPECT_FALSE(Exists(userDesktopLink));
+}
+
 TEST_F(ShortcutsTest, UserDesktopShortcutOfAnEarlierVersionIsRefreshedInPlace)
 {
     const std::wstring userLink = JoinPath(desktop_, L"Korvid.lnk");
-    // An earlier shortcut on the user's desktop, pointing elsewhere and with a hot key.
+    // An earlier shortcut on the user's desktop, to the archiver of an earlier install elsewhere and
+    // with a hot key.
+    ASSERT_TRUE(CreateDirectoryW(folder_->File(L"earlier").c_str(), nullptr));
+    const std::wstring earlier = folder_->File(L"earlier\\KORVID.EXE");
     ASSERT_TRUE(Run(L"desktop").finished);
     ASSERT_TRUE(MoveFileW(commonDesktopLink_.c_str(), userLink.c_str()));
     ASSERT_TRUE(SetShortcutHotKey(userLink, kHotKey));
-    ASSERT_TRUE(SetShortcutTarget(userLink, folder_->File(L"Kbx.txt")));
-    ASSERT_EQ(ReadShortcut(userLink).target, folder_->File(L"Kbx.txt"));
+    ASSERT_TRUE(SetShortcutTarget(userLink, earlier));
+    ASSERT_EQ(ReadShortcut(userLink).target, earlier);
 
     ASSERT_TRUE(Run(L"desktop").finished);
     ExpectArchiverShortcut(userLink, L"");
@@ -375,14 +529,24 @@ TEST_F(ShortcutsTest, UnfindableProgramsFolderIsLeftAlone)
     EXPECT_FALSE(Exists(commonGroup_));
 }
 
-TEST_F(ShortcutsTest, UnfindableUserDesktopUsesTheAllUsersDesktopAndNoWorkingFolder)
+TEST_F(ShortcutsTest, UnfindableUserDesktopUsesTheAllUsersDesktop)
 {
     RedirectedShellFolder desktop(L"Desktop", L"Q:\\nowhere\\Desktop");
     ASSERT_EQ(ShellFolder(CSIDL_DESKTOPDIRECTORY), L"");
     ASSERT_TRUE(Run(L"desktop startMenu").finished);
     ExpectArchiverShortcut(commonDesktopLink_, L"");
-    ExpectArchiverShortcut(commonStartLink_, L"");
+    ExpectArchiverShortcut(commonStartLink_, folder_->Path());
     EXPECT_FALSE(Exists(folder_->File(L"unknown_folder")));
+}
+
+// The per-user shortcuts of a user without a desktop folder have no working folder.
+TEST_F(ShortcutsTest, UnfindableUserDesktopLeavesTheUsersOwnShortcutsWithoutWorkingFolder)
+{
+    RedirectedShellFolder desktop(L"Desktop", L"Q:\\nowhere\\Desktop");
+    auto noCommonGroup = Scenario(kGroupScenarios[1]);
+    ASSERT_TRUE(Run(L"programs").finished);
+    ASSERT_TRUE(ReadShortcut(JoinPath(userGroup_, kGroup[0].link)).loaded);
+    EXPECT_EQ(ReadShortcut(JoinPath(userGroup_, kGroup[0].link)).workingFolder, L"");
 }
 
 TEST_F(ShortcutsTest, UnfindableUserDesktopOnWindowsXpStopsEverything)
@@ -390,12 +554,13 @@ TEST_F(ShortcutsTest, UnfindableUserDesktopOnWindowsXpStopsEverything)
     VersionScenario xp(VersionScenario::WindowsXp);
     ASSERT_TRUE(Run(L"startMenu programs").finished);
     ASSERT_TRUE(Exists(userStartLink_));
+    ASSERT_TRUE(Exists(commonGroup_));
     {
         RedirectedShellFolder desktop(L"Desktop", L"Q:\\nowhere\\Desktop");
         ASSERT_TRUE(Run(L"").finished);
     }
     EXPECT_TRUE(Exists(userStartLink_));
-    EXPECT_TRUE(Exists(userGroup_));
+    EXPECT_TRUE(Exists(commonGroup_));
     EXPECT_FALSE(Exists(folder_->File(L"unknown_folder")));
 }
 

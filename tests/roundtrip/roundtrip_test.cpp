@@ -298,11 +298,12 @@ std::wstring TypedText(const std::wstring& key, const wchar_t* name)
     return std::to_wstring(type) + L":" + text;
 }
 
-// The user's own things in the per-user program group: a link of their own and a folder of notes.
+// The user's own things in the program group setup makes (the all-users one): a link of their own
+// and a folder of notes.
 std::wstring UserProgramGroup()
 {
     wchar_t programs[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, 0, programs);
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, 0, programs);
     return std::wstring(programs) + L"\\Korvid";
 }
 
@@ -359,44 +360,42 @@ TEST_F(RoundTrip, OtherProgramsAndTheUserKeepEverythingThroughTwoSetupsWithADeli
     ExpectNoResidue("the uninstall");
 }
 
-// Whether a difference is one that a lost record allows: the default value of an extension, or an
-// extension key that holds nothing else.
-bool DefaultOfAnExtension(const std::wstring& line, const harness::Snapshot& after)
+// Another account's run (another administrator's uninstall, a deployment tool running as SYSTEM, a
+// reset profile) does not have this user's settings.
+void LoseUserSettings()
 {
-    const std::wstring classes = L"HKLM\\Software\\Classes\\.";
-    const size_t at = line.find(classes);
-    if (at == std::wstring::npos) return false;
-    const std::wstring rest = line.substr(at + classes.size());
-    const size_t end = rest.find_first_of(L" \\");
-    if (end == std::wstring::npos || rest[end] == L'\\') return false;
-    const std::wstring key = line.substr(at, classes.size() + end);
-    if (rest.compare(end, 12, L" > (default)") == 0) return true;
-    // A whole key that came: only its default value may be in it.
-    for (const auto& item : after)
-        if (item.first.compare(0, key.size() + 1, key + L" ") == 0 && item.first != key + L" > (default)") return false;
-    return line[0] == L'+';
-}
-
-TEST_F(RoundTrip, WithoutAnyRecordOfThePreviousOwnersNothingOfOtherProgramsIsDeleted)
-{
-    Prepare(L"no-record", WindowsVersion::Windows10, Settings::Registry, AddRichEntries);
-    Setup(kEveryOption);
-    // The record is gone: setup ran as another user, or the user's settings were deleted.
     {
         UniqueHkey settings;
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Korvid", 0, KEY_ALL_ACCESS, settings.put()));
         ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(settings.get(), nullptr));
     }
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Korvid");
-    ExpectFinished(harness::UninstallSilently());
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Korvid"));
+}
 
-    const harness::Snapshot after = Now();
-    std::vector<std::wstring> others;
-    for (const std::wstring& line : harness::CompareSnapshots(before_, after))
-        if (!DefaultOfAnExtension(line, after)) others.push_back(line);
-    EXPECT_TRUE(others.empty()) << Narrow(harness::DifferencesText(others));
-    EXPECT_EQ(L"2:" + std::wstring(kZipItemName), TypedText(kRichZipEntry, L"ItemName"));
-    EXPECT_EQ(L"2:" + std::wstring(kKbxTemplateName), TypedText(kOtherKbxEntry, L"FileName"));
+// Setup, the user's settings gone, the uninstall: every owner back with its type and bytes and
+// nothing of ours left; the same with a second setup by the account that has no record in between.
+TEST_F(RoundTrip, AnotherAccountsUninstallGivesEveryTypeBackAndLeavesNothing)
+{
+    for (bool secondSetup : {false, true}) {
+        Prepare(secondSetup ? L"other-account-second-setup" : L"other-account", WindowsVersion::Windows10,
+                Settings::Registry, AddRichEntries);
+        Setup(kEveryOption);
+        LoseUserSettings();
+        if (secondSetup) {
+            Setup(kEveryOption);
+            EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+            LoseUserSettings();
+        }
+        ExpectFinished(harness::UninstallSilently());
+
+        EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
+        EXPECT_EQ(L"CABFolder", ClassOf(L".cab"));
+        EXPECT_EQ(L"2:" + std::wstring(kExpandableOwner), TypedText(L".7z", nullptr));
+        EXPECT_EQ(L"2:" + std::wstring(kZipItemName), TypedText(kRichZipEntry, L"ItemName"));
+        EXPECT_EQ(L"2:" + std::wstring(kKbxTemplateName), TypedText(kOtherKbxEntry, L"FileName"));
+        ExpectNoResidue(secondSetup ? "a second setup and the uninstall without the record" :
+                                      "the uninstall without the record");
+    }
 }
 
 // Runs end early: power loss, a deployment tool's time-out, the user ending the task. The points
