@@ -15,6 +15,7 @@
 #include "settings/classes_values.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
+#include "util/run_log.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -101,6 +102,14 @@ bool ReadPreviousOwner(const ClassState& state, ExtensionRecord& owner)
     return false;
 }
 
+// The owner a record names, as the run's log tells it.
+std::wstring OwnerText(const ExtensionRecord& record)
+{
+    if (!record.existed) return L"no key before";
+    if (record.kind == REG_NONE) return L"a key without a class";
+    return L"class \"" + record.className + L"\" (" + RegistryTypeName(record.kind) + L")";
+}
+
 // A record in a settings file is kept only once the file is on disk: a file that is never saved
 // (its SaveSettings switch off, read-only, refused) keeps nothing.
 bool SettingsFileOnDisk()
@@ -128,7 +137,12 @@ bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, b
             owner.newFileTemplate = earlier.newFileTemplate;
         }
     }
-    return WriteExtensionRecord(extension, owner) && (!onDisk || SettingsFileOnDisk());
+    const bool kept = WriteExtensionRecord(extension, owner) && (!onDisk || SettingsFileOnDisk());
+    if (LogWanted()) {
+        LogLine((kept ? L"recorded the previous owner of " : L"could not record the previous owner of ") + extension +
+                L": " + OwnerText(owner));
+    }
+    return kept;
 }
 
 // Only what is ours goes: values and keys another program added meanwhile stay.
@@ -140,6 +154,10 @@ void RestorePreviousClass(const std::wstring& extension, const ExtensionRecord& 
     if (NamesProductClass(previous)) {
         previous.clear();
         kind = REG_SZ;
+    }
+    if (LogWanted()) {
+        LogLine(L"giving " + extension + L" back: " + OwnerText(record) + L", from " +
+                (record.source ? record.source : L"no record (the default value is only emptied)"));
     }
     if (!record.existed || kind == REG_NONE) {
         DeleteValue(HKEY_CLASSES_ROOT, extension, L"");
@@ -240,16 +258,24 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
     const bool templateWanted = associate && NewFileTemplateWanted(shellExt, isKbx, isZip);
     bool taken = false;
     if (associate) {
-        if (check == OwnerCheck::NotKept) return;
+        if (check == OwnerCheck::NotKept) {
+            LogLine(L"left " + extension + L" to its owner: the settings file that holds its record cannot be saved");
+            return;
+        }
         if (check == OwnerCheck::NotChecked) {
             const ClassState state = ReadClassState(extension);
             if (IsProductClass(state))
                 KeepExtensionRecordForMachine(extension);
-            else if (!SavePreviousOwner(extension, state, true))
+            else if (!SavePreviousOwner(extension, state, true)) {
+                LogLine(L"left " + extension + L" to its owner: its owner could not be recorded");
                 return;
+            }
+        } else if (check == OwnerCheck::AlreadyOurs) {
+            LogLine(extension + L" is already the archiver's: its record stays as it is");
         }
         // A write that succeeded is what a read would find; only a refused one leaves the owner open.
         taken = WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass) == ERROR_SUCCESS;
+        if (taken) LogLine(L"took " + extension + L" for " + (isZip ? kZipClass : kArchiveClass));
         if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, isKbx);
     }
     const bool ours = taken || IsAssociatedWithProduct(extension);

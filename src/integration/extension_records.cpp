@@ -116,11 +116,13 @@ bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
     const std::wstring machine = MachineRecordKey(extension);
     if (MachineRecordsInRegistry() && HasRecord(HKEY_LOCAL_MACHINE, machine)) {
         ReadRecordAt(HKEY_LOCAL_MACHINE, machine, record);
+        record.source = L"the machine's record";
         return true;
     }
     const std::wstring user = ExtensionSetupKey(extension);
     if (!HasRecord(HKEY_CURRENT_USER, user)) return false;
     ReadRecordAt(HKEY_CURRENT_USER, user, record);
+    record.source = GetSettingsStore().IsPortable() ? L"the settings file" : L"the user's record";
     return true;
 }
 

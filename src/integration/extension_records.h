@@ -21,6 +21,7 @@ struct ExtensionRecord {
     DWORD kind = REG_SZ;  // "TypeKind": that value's registry type; REG_NONE when it had none
     bool hasTemplate = false;  // whether "ShellNew" was recorded
     std::wstring newFileTemplate;  // "ShellNew": the previous entry as text
+    const wchar_t* source = nullptr;  // where it was read from, for the run's log; null: no record
 };
 
 // The machine's record when there is one, else the user's. False when there is neither: the

@@ -133,5 +133,16 @@ TEST_F(RunLogSetup, TheInstallersCommandLineAsksForASetupLog)
     const std::vector<std::string> lines = Lines(harness::ReadFileBytes(log));
     ASSERT_FALSE(lines.empty()) << "no log";
     EXPECT_TRUE(HasLineWith(lines, "installer's command line (sfxcmd): -s -log="));
+    // Each type taken, with the owner it had.
+    EXPECT_TRUE(HasLineWith(lines, "recorded the previous owner of .zip: "));
+    EXPECT_TRUE(HasLineWith(lines, "took .zip for Korvid.ZIP"));
     EXPECT_NE(std::string::npos, lines.back().find(" exit code 0")) << lines.back();
+
+    // The uninstall tells whose each type was again, and where that came from.
+    const std::wstring uninstallLog = harness::FreshFolder(L"runlog-setup-logs2") + L"\\uninstall.log";
+    std::unique_ptr<harness::RunningProgram> uninstall = Start(tool, L"-s -log=\"" + uninstallLog + L"\"");
+    ASSERT_TRUE(uninstall->WaitForExit(60000));
+    const std::vector<std::string> removal = Lines(harness::ReadFileBytes(uninstallLog));
+    EXPECT_TRUE(HasLineWith(removal, "giving .zip back: ")) << harness::ReadFileBytes(uninstallLog);
+    EXPECT_TRUE(HasLineWith(removal, "from the machine's record"));
 }
