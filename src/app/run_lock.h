@@ -1,21 +1,28 @@
 #pragma once
-// One setup or uninstall at a time on the machine, whoever starts it and in whichever session:
-// two runs that interleave would leave what neither of them meant.
+// One setup or uninstall at a time: two runs that interleave would leave what neither of them
+// meant. The lock has two parts, taken in this order and given up together: the machine-wide
+// mutex, seen by runs of every install folder, session and user, and the install folder's lock
+// file, which no unprivileged process can take or fake. A run never goes on without the folder's
+// lock; when the mutex's name has been taken by something that is not ours, the folder's lock is
+// all there is.
 
-#include "util/unique_resource.h"
+#include <string>
+
+#include "app/folder_lock.h"
+#include "app/machine_lock.h"
 
 class RunLock {
 public:
     RunLock() = default;
-    ~RunLock();
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    // Waits up to the time for a run in progress to end; false when it is still running then.
-    // Where no lock can be had at all (no named objects), the run goes ahead.
-    bool Acquire(unsigned long waitMilliseconds);
+    // Waits up to the time, in all, for a run in progress to end; false when it is still running
+    // then, or when the install folder's lock could not be had.
+    bool Acquire(const std::wstring& installFolder, unsigned long waitMilliseconds);
 
 private:
-    UniqueHandle mutex_;
-    bool held_ = false;
+    // Given up in the reverse order of taking: the folder's lock first.
+    MachineLock machine_;
+    FolderLock folder_;
 };

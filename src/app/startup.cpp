@@ -2,19 +2,24 @@
 
 #include <optional>
 
+#include "app/product_files.h"
 #include "app/run_lock.h"
 #include "app/run_report.h"
 #include "app/switches.h"
+#include "fs/path.h"
 #include "fs/system_library.h"
 #include "loc/dialog_resources.h"
 #include "loc/language_module.h"
 #include "loc/message_box.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
+#include "settings/settings_store.h"
 #include "setup/setup_front_end.h"
 #include "uninstall/run_uninstall.h"
 #include "util/com_apartment.h"
 #include "util/dll_search.h"
+#include "util/number_text.h"
+#include "util/run_log.h"
 #include "util/run_state.h"
 #include "util/unique_resource.h"
 
@@ -76,6 +81,39 @@ private:
     UniqueGdiObject boldFont_;
 };
 
+// The job, run while this process holds the run lock. False when it did not run: the lock could
+// not be had, or a setup found that the product had been removed while it waited.
+bool RunLockedJob(const ProductFiles& atStart)
+{
+    std::wstring installFolder = ExecutablePath();
+    FolderOf(installFolder);
+    RunLock lock;
+    const DWORD waitStart = GetTickCount();
+    if (!lock.Acquire(installFolder, kAnotherRunWaitMilliseconds)) {
+        LogLine(L"another setup or uninstall still held the run lock after the wait: nothing was done");
+        return false;
+    }
+    if (LogWanted()) LogLine(L"run lock taken after " + NumberText(GetTickCount() - waitStart) + L" ms");
+    if (GetRunState().setupMode) {
+        // Integrated now, the product the uninstall took away would leave registrations of files
+        // that are gone and no tool to take them back. An uninstall that waited goes on whatever
+        // it finds: a run started again must be able to finish the job.
+        if (!FindProductFiles().KeepsAllOf(atStart)) {
+            LogLine(L"the product's files went while this setup waited: nothing was done");
+            return false;
+        }
+        RunSetupFrontEnd();
+    } else {
+        RunUninstall();
+    }
+    // Written while the lock is held: saved at exit, after the lock is gone, the file could
+    // overwrite what a run that waited for this one has written since.
+    SettingsStore& settings = GetSettingsStore();
+    settings.Save();
+    settings.ReleaseFile();
+    return true;
+}
+
 void RunJob()
 {
     RunState& state = GetRunState();
@@ -84,20 +122,14 @@ void RunJob()
     // that a single-threaded one brings. Everything else keeps the single-threaded apartment that
     // dialogs, the help viewer and the shell's file operations need.
     const bool silentSetup = state.setupMode && state.IsSilent();
+    // Taken before the wait for the lock: what a run waited for may take the product away.
+    const ProductFiles atStart = FindProductFiles();
     ScopedComApartment com(silentSetup ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
     std::optional<DialogSupport> dialogs;
     if (state.setupMode && !state.IsSilent()) dialogs.emplace();
 
     LogRunContext();
-
-    RunLock lock;
-    if (!lock.Acquire(kAnotherRunWaitMilliseconds)) {
-        TellAnotherRunIsInProgress();
-    } else if (state.setupMode) {
-        RunSetupFrontEnd();
-    } else {
-        RunUninstall();
-    }
+    if (!RunLockedJob(atStart)) TellAnotherRunIsInProgress();
 }
 
 }  // namespace

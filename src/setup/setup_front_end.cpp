@@ -6,6 +6,8 @@
 #include "setup/setup_choices.h"
 #include "setup/setup_dialog.h"
 #include "setup/uninstall_entry.h"
+#include "settings/settings_store.h"
+#include "util/run_log.h"
 #include "util/run_state.h"
 
 void RunSetupFrontEnd()
@@ -14,7 +16,10 @@ void RunSetupFrontEnd()
     // copied after the dialog, it would hide from every later run (update and uninstall alike) the
     // choices and previous owners this run wrote to the registry. A cancelled dialog leaves the
     // file in place; the product is installed either way.
-    if (CopySetupSourceFiles()) CarryExtensionRecordsIntoSettingsFile();
+    if (CopySetupSourceFiles()) {
+        CarryExtensionRecordsIntoSettingsFile();
+        LogLine(L"settings: the installer's portable file, copied to " + GetSettingsStore().IniPath());
+    }
 
     // A silent run asks nothing and shows nothing: it confirms the choices the dialog would have
     // shown, without making the windows of two dialogs that would only close themselves.
@@ -28,6 +33,7 @@ void RunSetupFrontEnd()
     if (confirmed == 0 || confirmed == -1) {
         // Nothing was saved or applied: the installer must not take this run for a finished setup.
         GetRunState().exitCode = kExitCancelled;
+        LogLine(L"the setup dialog was cancelled: only the uninstall entry is written");
         // The installer has placed the files all the same: without the entry the user could not
         // remove them the normal way. Nothing else is integrated.
         if (!GetRunState().msiMode) WriteUninstallEntry();
