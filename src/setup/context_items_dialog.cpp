@@ -11,6 +11,44 @@ namespace {
 
 const int kNoGroup = 0;
 
+RECT RectInDialog(HWND dialog, HWND control)
+{
+    RECT rect = {};
+    if (control == nullptr) return rect;
+    GetWindowRect(control, &rect);
+    // Two points, so that a mirrored dialog gets its left and right edges the right way round.
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+RECT ControlRect(HWND dialog, int id) { return RectInDialog(dialog, GetDlgItem(dialog, id)); }
+
+// Without the top-level column the dialog would keep an empty band as wide as the column's long
+// box names: everything right of the column moves left by that width, and what spans the whole
+// dialog shrinks by it. Measured on the controls, so that a language file's sizes are kept.
+void CloseUpTopLevelColumn(HWND dialog)
+{
+    const RECT column = ControlRect(dialog, IDC_CONTEXTTOPEXTRACTTO);
+    const RECT fullWidthBox = ControlRect(dialog, IDC_CONTEXTOPENSFX);
+    const RECT group = ControlRect(dialog, IDC_CONTEXTMENUITEMS);
+    const int shift = column.right - fullWidthBox.right;
+    if (shift <= 0) return;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const RECT rect = RectInDialog(dialog, child);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        if (rect.left >= column.left)
+            SetWindowPos(child, nullptr, rect.left - shift, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        else if (rect.right >= group.right)
+            SetWindowPos(child, nullptr, 0, 0, width - shift, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT window = {};
+    GetWindowRect(dialog, &window);
+    // Still centred where it was.
+    SetWindowPos(dialog, nullptr, window.left + shift / 2, window.top, window.right - window.left - shift,
+                 window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 ContextItemsDialog::ContextItemsDialog() : ModalDialog(L"SETUPCONTEXTITEMS", L"HELPContextItems") {}
@@ -22,6 +60,7 @@ bool ContextItemsDialog::OnInit(LPARAM creationParameter)
     topItemsHidden_ = creationParameter != 0 || !IsWindows11OrLater();
     if (topItemsHidden_) {
         for (const TopMenuItemRow& row : kTopMenuItems) HideDialogControl(Window(), row.boxId);
+        CloseUpTopLevelColumn(Window());
     } else {
         for (const MenuItemRow& row : kMenuItems) {
             if (row.hiddenInFlatLayout) HideDialogControl(Window(), row.boxId);

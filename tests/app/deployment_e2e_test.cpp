@@ -15,7 +15,9 @@
 #include "harness/process_runner.h"
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
+#include "harness/test_files.h"
 #include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "harness/windows_version.h"
 #include "util/unique_resource.h"
@@ -71,15 +73,11 @@ size_t ToolWindows()
     return count;
 }
 
+// The folders of the scripts that delete the tool: one for each uninstall run until its script ends.
 std::set<std::wstring> Scripts()
 {
-    std::set<std::wstring> names;
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (!GetTempPathW(MAX_PATH + 1, temp)) return names;
-    WIN32_FIND_DATAW found;
-    UniqueFindHandle find(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*.bat").c_str(), &found));
-    for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.get(), &found)) names.insert(found.cFileName);
-    return names;
+    const std::vector<std::wstring> folders = harness::UninstallScripts();
+    return std::set<std::wstring>(folders.begin(), folders.end());
 }
 
 struct UnattendedRun {
@@ -182,8 +180,10 @@ TEST_F(Deployment, ForeignCommandLinesEndWith1639AndChangeNothing)
 {
     SilentSetup();
     const harness::Snapshot installed = Now();
+    // A log asked for beside them tells why nothing was done; it lies outside what is compared.
+    const std::wstring log = base_ + L"\\run.log";
     struct Case {
-        const wchar_t* line;
+        std::wstring line;
         DWORD exitCode;
     } cases[] = {
         {L"/VERYSILENT /SUPPRESSMSGBOXES /NORESTART", 1639},
@@ -193,7 +193,7 @@ TEST_F(Deployment, ForeignCommandLinesEndWith1639AndChangeNothing)
         {L"-silent", 1639},
         {L"/uninstall", 1639},
         {L"/S /qn", 1639},  // a silent switch does not make the others known
-        {L"-log /quiet", 1639},
+        {L"\"-log=" + log + L"\" /quiet", 1639},
         {L"-msi", 0},
         {L"-noexplorer", 0},
     };
@@ -206,6 +206,8 @@ TEST_F(Deployment, ForeignCommandLinesEndWith1639AndChangeNothing)
         const std::vector<std::wstring> differences = harness::CompareSnapshots(installed, Now());
         EXPECT_TRUE(differences.empty()) << Narrow(c.line) << ": " << Narrow(harness::DifferencesText(differences));
     }
+    const std::string logText = harness::ReadFileBytes(log);
+    EXPECT_NE(std::string::npos, logText.find(" exit code 1639\r\n")) << logText;
 }
 
 // The entry's quiet command line, started as a package manager starts it (a command text, from the

@@ -16,6 +16,7 @@
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "resource_ids.h"
 #include "util/unique_resource.h"
@@ -64,12 +65,8 @@ struct Install {
     }
     std::wstring Path(const std::wstring& name) const { return folder + L"\\" + name; }
     harness::EnvironmentChanges Environment() const { return {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}}; }
-    bool ScriptWritten() const
-    {
-        WIN32_FIND_DATAW data;
-        UniqueFindHandle search(FindFirstFileW((temp + L"\\Kbx$Uninstall*").c_str(), &data));
-        return search.valid();
-    }
+    // Each script lies in a folder of its own until it has ended.
+    bool ScriptWritten() const { return !harness::UninstallScripts().empty(); }
     // The script deletes the tool and then itself: once both are gone, it has done all it does.
     bool WaitForTheScript() const
     {

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "fs/path.h"
-#include "harness/process_runner.h"
 
 namespace harness {
 
@@ -26,10 +25,16 @@ bool UnixPathOf(const std::wstring& path, std::wstring& out)
 }
 
 // Wine runs a Linux program for a path that is not a Windows program, but hands back no process
-// to wait for: the caller waits for the program's effect.
+// to wait for: the caller waits for the program's effect. What it leaves in the process record is
+// not a handle of this process: closing it closed another (seen: the machine root's cached key, so
+// that every later registry call of the test program failed with error 6). It is left alone.
 void StartLinuxProgram(const std::wstring& name, const std::wstring& arguments)
 {
-    RunningProgram started(L"Z:\\bin\\" + name, arguments);
+    std::wstring commandLine = L"\"Z:\\bin\\" + name + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
 }
 
 template <typename Done>

@@ -171,3 +171,38 @@ TEST_F(ContextItems, TopLevelBoxesHaveNamesOfTheirOwn)
         ModalDriver::Click(dialog, IDCANCEL);
     });
 }
+
+// Where the top-level column is hidden, the dialog closes up around it: the side groups sit next
+// to the items, the buttons at the right edge, and nothing visible lies outside the dialog.
+TEST_F(ContextItems, WithoutTheTopLevelColumnNoEmptyBandIsLeft)
+{
+    for (bool cascaded : {false, true}) {
+        ShowWith(cascaded, [](HWND dialog) {
+            auto rectOf = [dialog](HWND control) {
+                RECT rect = {};
+                GetWindowRect(control, &rect);
+                MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+                return rect;
+            };
+            RECT gap = {0, 0, 12, 0};
+            MapDialogRect(dialog, &gap);
+            RECT client = {};
+            GetClientRect(dialog, &client);
+            const RECT items = rectOf(GetDlgItem(dialog, IDC_CONTEXTMENUITEMS));
+            const RECT side = rectOf(GetDlgItem(dialog, IDC_CONTEXTNEWMENU));
+            const RECT help = rectOf(GetDlgItem(dialog, IDHELP));
+            EXPECT_LT(items.right, side.left);
+            EXPECT_LE(side.left - items.right, gap.right);
+            EXPECT_LE(client.right - help.right, gap.right);
+            // The longest item still fits its group.
+            EXPECT_LE(rectOf(GetDlgItem(dialog, IDC_CONTEXTEMAILARCOPT)).right, items.right);
+            for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                if (!IsWindowVisible(child)) continue;
+                const RECT rect = rectOf(child);
+                EXPECT_LE(rect.right, client.right) << GetDlgCtrlID(child);
+                EXPECT_GE(rect.left, client.left) << GetDlgCtrlID(child);
+            }
+            ModalDriver::Click(dialog, IDCANCEL);
+        });
+    }
+}
