@@ -14,6 +14,7 @@
 #include "util/os_version_record.h"
 #include "util/run_log.h"
 #include "util/run_state.h"
+#include "util/text_compare.h"
 
 namespace {
 
@@ -53,6 +54,19 @@ std::wstring FullPath(const std::wstring& path)
 
 const wchar_t* YesNo(bool value) { return value ? L"yes" : L"no"; }
 
+// A path from the environment is the user's to set, while the run writes with an administrator's
+// rights and the log repeats text of the user's (the command lines): it may only make a new file
+// that no program would run, never write into one that is there.
+bool IsPlainLogName(const std::wstring& path)
+{
+    // A colon past the drive would name a stream of another file.
+    if (path.find(L':', 2) != std::wstring::npos) return false;
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos) return false;
+    const std::wstring extension = path.substr(dot);
+    return CompareTextNoCase(extension.c_str(), L".log") == 0 || CompareTextNoCase(extension.c_str(), L".txt") == 0;
+}
+
 }  // namespace
 
 void OpenRequestedRunLog()
@@ -60,10 +74,12 @@ void OpenRequestedRunLog()
     const RunState& state = GetRunState();
     if (!state.logRequested) return;
     RunLog& log = GetRunLog();
-    if (!state.logPath.empty()) {
-        log.Open(FullPath(state.logPath), false);
-    } else {
+    if (state.logPath.empty()) {
         log.Open(SystemTemporaryFolder() + DefaultLogName(state.setupMode), true);
+    } else if (!state.logPathFromEnvironment) {
+        log.Open(FullPath(state.logPath), false);
+    } else if (IsPlainLogName(state.logPath)) {
+        log.Open(FullPath(state.logPath), true);
     }
     if (!log.IsOpen()) return;
     LogLine(std::wstring(L"Uninstall.exe ") + (state.setupMode ? L"setup" : state.uninstallMode ? L"uninstall" : L"run") +

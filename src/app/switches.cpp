@@ -42,12 +42,13 @@ bool ReadSilentSwitch(const std::wstring& name, RunState& state)
 }
 
 // -log or -log=PATH; a later one replaces an earlier one.
-bool ReadLogSwitch(const std::wstring& name, RunState& state)
+bool ReadLogSwitch(const std::wstring& name, RunState& state, bool firstPass)
 {
     if (!StartsWithKeyword(name, L"log")) return false;
     if (name.size() > 3 && name[3] != L'=') return false;
     state.logRequested = true;
     state.logPath = name.size() > 3 ? name.substr(4) : std::wstring();
+    state.logPathFromEnvironment = firstPass;
     return true;
 }
 
@@ -77,7 +78,7 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
         const std::wstring name = token.substr(1);
 
         // Like the silent family, never counted: it asks only for a record of the run.
-        if (ReadLogSwitch(name, state)) continue;
+        if (ReadLogSwitch(name, state, firstPass)) continue;
         if (ReadSilentSwitch(name, state)) continue;
         ++switchCount;
         if (StartsWithKeyword(name, L"extall")) {

@@ -36,6 +36,8 @@ struct RunState {
     // the default place).
     bool logRequested = false;
     std::wstring logPath;
+    // The path came from the installer's command line, an environment variable the user can set.
+    bool logPathFromEnvironment = false;
 
     bool IsSilent() const { return silentLevel == 1; }
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/machine_snapshot.h"
 #include "harness/process_runner.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
@@ -117,6 +118,38 @@ TEST(RunLogRun, TheDefaultLogIsNewInTheTemporaryFolderAndAnUnwritableOneIsSkippe
     EXPECT_EQ(0u, unwritable.Run(L"-s -log=" + unwritable.logs + L"\\missing\\run.log"));
     EXPECT_FALSE(Exists(unwritable.folder + L"\\listed.txt"));
     EXPECT_TRUE(unwritable.WaitForTheFolderToGo());
+}
+
+// The installer's command line lies in the environment, which the user sets: a path from there only
+// ever makes a new .log or .txt file, never writes into one that is there or makes one a program
+// would run (the log repeats the user's text).
+TEST(RunLogRun, APathFromTheEnvironmentOnlyMakesANewLogFile)
+{
+    LoggedInstall install(L"environment");
+    const std::wstring existing = install.logs + L"\\existing.log";
+    ASSERT_TRUE(harness::WriteFileBytes(existing, "the user's\r\n"));
+    struct Case {
+        std::wstring path;
+        bool written;
+    } cases[] = {
+        {existing, false},
+        {install.logs + L"\\run.cmd", false},
+        {install.logs + L"\\run.log:stream", false},
+        {install.logs + L"\\new.log", true},
+    };
+    for (const Case& c : cases) {
+        harness::EnvironmentChanges environment = install.Environment();
+        environment[0] = {L"sfxcmd", L"-s \"-log=" + c.path + L"\""};
+        RunningProgram program(install.tool, L"-msi", environment);
+        ASSERT_TRUE(program.Started()) << program.StartError();
+        ASSERT_TRUE(program.WaitForExit(60000));
+        EXPECT_EQ(0u, program.ExitCode());
+        const std::string text = harness::ReadFileBytes(c.path);
+        EXPECT_EQ(c.written, text.find(" exit code 0\r\n") != std::string::npos) << harness::ToUtf8(c.path);
+    }
+    EXPECT_EQ("the user's\r\n", harness::ReadFileBytes(existing));
+    EXPECT_FALSE(Exists(install.logs + L"\\run.cmd"));
+    EXPECT_FALSE(Exists(install.logs + L"\\run.log"));
 }
 
 // The installer's command line may ask for the log of the setup it starts.
