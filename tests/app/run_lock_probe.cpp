@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "util/module_function.h"
 
@@ -81,13 +82,6 @@ bool HoldsMutexHandle(HANDLE process, DWORD processId)
     return false;
 }
 
-std::wstring TempFolder()
-{
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, temp);
-    return temp;
-}
-
 bool ToolRunning()
 {
     UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -135,14 +129,7 @@ HWND WaitForWindowOf(const harness::RunningProgram& program, HWND other, DWORD t
     }
 }
 
-size_t ScriptCount()
-{
-    size_t count = 0;
-    WIN32_FIND_DATAW found;
-    UniqueFindHandle find(FindFirstFileW((TempFolder() + L"Kbx$Uninstall*.bat").c_str(), &found));
-    for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.get(), &found)) ++count;
-    return count;
-}
+size_t ScriptCount() { return harness::UninstallScripts().size(); }
 
 bool WaitForScripts(size_t earlier, DWORD timeoutMilliseconds)
 {
