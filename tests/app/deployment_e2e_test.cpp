@@ -17,6 +17,7 @@
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
 #include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "harness/windows_version.h"
 #include "util/unique_resource.h"
@@ -62,15 +63,11 @@ size_t ToolWindows()
     return count;
 }
 
+// The uninstall scripts' folders now (each script goes with its folder).
 std::set<std::wstring> Scripts()
 {
-    std::set<std::wstring> names;
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (!GetTempPathW(MAX_PATH + 1, temp)) return names;
-    WIN32_FIND_DATAW found;
-    UniqueFindHandle find(FindFirstFileW((std::wstring(temp) + L"Kbx$Uninstall*.bat").c_str(), &found));
-    for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.get(), &found)) names.insert(found.cFileName);
-    return names;
+    const std::vector<std::wstring> names = harness::UninstallScripts();
+    return std::set<std::wstring>(names.begin(), names.end());
 }
 
 struct UnattendedRun {
