@@ -28,11 +28,7 @@ const wchar_t kToolName[] = L"Uninstall.exe";
 
 std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
-bool KeyExists(HKEY root, const wchar_t* key)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key, 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
-}
+using harness::KeyExists;
 
 std::wstring SystemFolder()
 {

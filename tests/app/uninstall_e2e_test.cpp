@@ -12,6 +12,7 @@
 #include "harness/e2e_paths.h"
 #include "harness/own_strings.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/recorded_runs.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
@@ -65,11 +66,7 @@ bool IsPendingDeletion(const std::wstring& path)
     return false;
 }
 
-bool KeyExists(HKEY root, const std::wstring& key)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
-}
+using harness::KeyExists;
 
 // The product's own registrations, as setup leaves them; whatever the run leaves of them goes with
 // the object.

@@ -13,6 +13,7 @@
 #include "harness/folder_link.h"
 #include "harness/own_strings.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/refused_key.h"
 #include "harness/restart_deletions.h"
 #include "harness/saved_registry_value.h"
@@ -35,11 +36,7 @@ const DWORD kFailed = 1603;
 using harness::OwnString;
 using harness::PathExists;
 
-bool KeyExists(HKEY root, const std::wstring& key)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
-}
+using harness::KeyExists;
 
 // The uninstall entry, as setup leaves it; whatever the run leaves of it goes with the object.
 struct UninstallEntry {

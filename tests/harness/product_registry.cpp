@@ -18,10 +18,12 @@ std::wstring ClassOfExtension(const wchar_t* extension) { return RegistryText(HK
 
 std::wstring UninstallEntryText(const wchar_t* name) { return RegistryText(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name); }
 
-bool UninstallEntryExists()
+bool UninstallEntryExists() { return KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey); }
+
+bool KeyExists(HKEY root, const std::wstring& key)
 {
-    UniqueHkey key;
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+    UniqueHkey handle;
+    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
 }
 
 }  // namespace harness
