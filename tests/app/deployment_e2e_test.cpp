@@ -13,6 +13,7 @@
 
 #include "harness/machine_snapshot.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
 #include "harness/test_files.h"
@@ -24,25 +25,11 @@
 
 namespace {
 
-const wchar_t kEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
 const wchar_t kToolName[] = L"Uninstall.exe";
 
 std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
-std::wstring EntryText(const wchar_t* name)
-{
-    wchar_t text[2048] = {};
-    DWORD size = sizeof(text) - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kEntryKey, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return L"<missing>";
-    return text;
-}
-
-bool KeyExists(HKEY root, const wchar_t* key)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key, 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
-}
+using harness::KeyExists;
 
 std::wstring SystemFolder()
 {
@@ -119,7 +106,7 @@ protected:
     void SetUp() override
     {
         version_ = std::make_unique<harness::WindowsVersionScope>(kToolName, harness::WindowsVersion::Windows10);
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kEntryKey);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, harness::kUninstallEntryKey);
         const std::wstring name = harness::FromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
         // A blank in the path, as in "Program Files": the command lines must survive it.
         base_ = harness::FreshFolder(L"deploy " + name);
@@ -134,7 +121,7 @@ protected:
     {
         // A failed case must not leave its product to the next one.
         if (GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES) harness::UninstallWithTool(tool_);
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kEntryKey);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, harness::kUninstallEntryKey);
         RemoveDirectoryW(base_.c_str());
         version_.reset();
     }
@@ -215,7 +202,7 @@ TEST_F(Deployment, ForeignCommandLinesEndWith1639AndChangeNothing)
 TEST_F(Deployment, QuietUninstallStringRemovesEverythingWithoutAWindow)
 {
     SilentSetup();
-    const std::wstring quiet = EntryText(L"QuietUninstallString");
+    const std::wstring quiet = harness::UninstallEntryText(L"QuietUninstallString");
     ASSERT_EQ(L"\"" + tool_ + L"\" -s", quiet);
 
     const UnattendedRun run = RunUnattended(
@@ -240,8 +227,8 @@ TEST_F(Deployment, CancelledSetupLeavesAnEntryThatRemovesEverything)
         ASSERT_TRUE(setup->WaitForExit(30000));
         EXPECT_EQ(1u, setup->ExitCode());
     }
-    EXPECT_EQ(L"\"" + tool_ + L"\"", EntryText(L"UninstallString"));
-    EXPECT_EQ(L"\"" + tool_ + L"\" -s", EntryText(L"QuietUninstallString"));
+    EXPECT_EQ(L"\"" + tool_ + L"\"", harness::UninstallEntryText(L"UninstallString"));
+    EXPECT_EQ(L"\"" + tool_ + L"\" -s", harness::UninstallEntryText(L"QuietUninstallString"));
     // Nothing else is integrated.
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE,
                            L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe"));

@@ -25,7 +25,7 @@ UniqueFileHandle HoldLockFile(const std::wstring& folder);
 // The next visible window of the process other than the one given; null after the time.
 HWND WaitForWindowOf(const harness::RunningProgram& program, HWND other, DWORD timeoutMilliseconds);
 
-// The uninstall scripts in the temporary folder now.
+// The uninstall scripts' folders now (each script goes with its folder).
 size_t ScriptCount();
 // Waits until no uninstall script other than the earlier ones is left and no Uninstall.exe runs.
 bool WaitForScripts(size_t earlier, DWORD timeoutMilliseconds);

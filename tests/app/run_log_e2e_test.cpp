@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/e2e_paths.h"
 #include "harness/machine_snapshot.h"
 #include "harness/process_runner.h"
 #include "harness/test_files.h"
@@ -18,7 +19,7 @@ using harness::RunningProgram;
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using harness::PathExists;
 
 // The tool, one listed file and the list in a folder of its own, with a temporary folder beside it.
 struct LoggedInstall {
@@ -46,8 +47,8 @@ struct LoggedInstall {
     }
     bool WaitForTheFolderToGo() const
     {
-        for (int i = 0; i < 300 && Exists(folder); ++i) Sleep(100);
-        return !Exists(folder);
+        for (int i = 0; i < 300 && PathExists(folder); ++i) Sleep(100);
+        return !PathExists(folder);
     }
     std::vector<std::wstring> LogsIn(const std::wstring& where) const
     {
@@ -92,7 +93,7 @@ TEST(RunLogRun, ASilentUninstallWithALogRemovesEverythingAndLeavesTheLog)
     LoggedInstall install(L"given");
     const std::wstring log = install.logs + L"\\uninstall.log";
     EXPECT_EQ(0u, install.Run(L"-s \"-log=" + log + L"\""));
-    EXPECT_FALSE(Exists(install.folder + L"\\listed.txt"));
+    EXPECT_FALSE(PathExists(install.folder + L"\\listed.txt"));
     EXPECT_TRUE(install.WaitForTheFolderToGo());
 
     const std::vector<std::string> lines = Lines(harness::ReadFileBytes(log));
@@ -108,7 +109,7 @@ TEST(RunLogRun, TheDefaultLogIsNewInTheTemporaryFolderAndAnUnwritableOneIsSkippe
 {
     LoggedInstall install(L"default");
     EXPECT_EQ(0u, install.Run(L"-log -s"));
-    EXPECT_FALSE(Exists(install.folder + L"\\listed.txt"));
+    EXPECT_FALSE(PathExists(install.folder + L"\\listed.txt"));
     const std::vector<std::wstring> logs = install.LogsIn(install.temp);
     ASSERT_EQ(1u, logs.size());
     EXPECT_EQ(0u, logs[0].find(L"Korvid-uninstall-"));
@@ -116,7 +117,7 @@ TEST(RunLogRun, TheDefaultLogIsNewInTheTemporaryFolderAndAnUnwritableOneIsSkippe
 
     LoggedInstall unwritable(L"unwritable");
     EXPECT_EQ(0u, unwritable.Run(L"-s -log=" + unwritable.logs + L"\\missing\\run.log"));
-    EXPECT_FALSE(Exists(unwritable.folder + L"\\listed.txt"));
+    EXPECT_FALSE(PathExists(unwritable.folder + L"\\listed.txt"));
     EXPECT_TRUE(unwritable.WaitForTheFolderToGo());
 }
 
@@ -148,8 +149,8 @@ TEST(RunLogRun, APathFromTheEnvironmentOnlyMakesANewLogFile)
         EXPECT_EQ(c.written, text.find(" exit code 0\r\n") != std::string::npos) << harness::ToUtf8(c.path);
     }
     EXPECT_EQ("the user's\r\n", harness::ReadFileBytes(existing));
-    EXPECT_FALSE(Exists(install.logs + L"\\run.cmd"));
-    EXPECT_FALSE(Exists(install.logs + L"\\run.log"));
+    EXPECT_FALSE(PathExists(install.logs + L"\\run.cmd"));
+    EXPECT_FALSE(PathExists(install.logs + L"\\run.log"));
 }
 
 // The installer's command line may ask for the log of the setup it starts.

@@ -16,6 +16,7 @@
 #include "harness/foreign_types.h"
 #include "harness/machine_snapshot.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/sample_product.h"
 #include "harness/test_files.h"
 #include "harness/window_probe.h"
@@ -29,26 +30,10 @@ namespace {
 const wchar_t kEveryOption[] = L"A111111111111111111D1M1P1S1C1I1";
 const wchar_t kOtherChoices[] = L"A010101010101010101D0M1P0S0C0I0";
 const wchar_t kOwnerProgram[] = L"C:\\Program Files\\OtherArc\\OtherArc.exe";
-const wchar_t kEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
 const DWORD kWindowTime = 60000;
 const DWORD kRunEnds = 120000;
 
 std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
-
-std::wstring ClassOf(const wchar_t* extension)
-{
-    wchar_t text[256] = {};
-    DWORD size = sizeof(text) - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, extension, nullptr, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return L"<missing>";
-    return text;
-}
-
-bool EntryExists()
-{
-    UniqueHkey key;
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEntryKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
 
 // The file's text (UTF-16LE after its byte-order mark, as the tool writes it).
 std::wstring ReadIni(const std::wstring& path)
@@ -147,7 +132,7 @@ TEST_F(RunsMeet, ASetupThatWaitedForAnUninstallLeavesNothing)
 {
     Prepare(L"uninstall first", false);
     SilentSetup(kEveryOption);
-    ASSERT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    ASSERT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
 
     const size_t scripts = run_lock_probe::ScriptCount();
     auto uninstall = StartUninstall(false);
@@ -161,8 +146,8 @@ TEST_F(RunsMeet, ASetupThatWaitedForAnUninstallLeavesNothing)
     ASSERT_TRUE(setup->WaitForExit(kRunEnds));
     EXPECT_EQ(1618u, setup->ExitCode()) << "nothing done, as when the other run had not ended in time";
     ASSERT_TRUE(run_lock_probe::WaitForScripts(scripts, kRunEnds));
-    EXPECT_FALSE(EntryExists());
-    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
+    EXPECT_FALSE(harness::UninstallEntryExists());
+    EXPECT_EQ(L"CompressedFolder", harness::ClassOfExtension(L".zip"));
     ExpectAsBefore("the uninstall and the setup that waited for it");
 }
 
@@ -186,8 +171,8 @@ TEST_F(RunsMeet, AnUninstallThatWaitedForASetupLeavesAWholeInstallOrNothing)
     ASSERT_TRUE(uninstall->WaitForExit(kRunEnds));
     if (uninstall->ExitCode() == 1618) {
         // The setup outlasted the wait: the product is whole, and its uninstall gives everything back.
-        EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
-        EXPECT_TRUE(EntryExists());
+        EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
+        EXPECT_TRUE(harness::UninstallEntryExists());
         UninstallNow();
     } else {
         EXPECT_EQ(0u, uninstall->ExitCode());
@@ -218,14 +203,14 @@ TEST_F(RunsMeet, ASetupThatWaitedKeepsThePortableFileInStepWithTheMachine)
     const std::wstring ini = ReadIni(folder_ + L"\\Korvid.ini");
     if (second->ExitCode() == 1618) {
         // The first setup outlasted the wait: its choices stand, in the file and on the machine.
-        EXPECT_EQ(L"Korvid", ClassOf(L".kbx"));
+        EXPECT_EQ(L"Korvid", harness::ClassOfExtension(L".kbx"));
         EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.kbx\\Set=1\r\n")) << Narrow(ini);
     } else {
         EXPECT_EQ(0u, second->ExitCode());
-        EXPECT_EQ(L"OtherArc.kbx", ClassOf(L".kbx")) << "the owner the first setup saved came back";
+        EXPECT_EQ(L"OtherArc.kbx", harness::ClassOfExtension(L".kbx")) << "the owner the first setup saved came back";
         EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.kbx\\Set=0\r\n")) << Narrow(ini);
     }
-    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
     EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.zip\\Set=1\r\n")) << Narrow(ini);
     UninstallNow();
     ExpectAsBefore("two setups and the uninstall");

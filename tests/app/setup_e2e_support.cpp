@@ -56,13 +56,6 @@ std::wstring ShellFolder(int csidl)
 
 }  // namespace
 
-std::wstring OwnString(UINT id)
-{
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? length : 0);
-}
-
 std::wstring RegText(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view)
 {
     UniqueHkey handle;

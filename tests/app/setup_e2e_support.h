@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/own_strings.h"
 #include "harness/process_runner.h"
 #include "harness/windows_version.h"
 
@@ -20,7 +21,7 @@ const wchar_t kAppPathKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Ap
 const wchar_t kProductKey[] = L"Software\\Korvid";
 
 // The text of a string of the tool's table, which this test program carries too.
-std::wstring OwnString(UINT id);
+using harness::OwnString;
 
 // A value as text ("<missing>" when absent); a number as its decimal digits.
 std::wstring RegText(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view = 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/e2e_paths.h"
 #include "harness/removal_program.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
@@ -36,7 +37,7 @@ std::wstring ShellFolder(int csidl)
     return path;
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using harness::PathExists;
 
 std::vector<std::wstring> FileNames(const std::wstring& folder)
 {
@@ -137,14 +138,14 @@ TEST_F(ShortcutsRun, ShortcutNamesFromTheLanguageFileStayInTheProgramGroup)
                                           OwnString(IDS_WHATSNEWNAME) + L".lnk"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNames(group), expected);
-    EXPECT_FALSE(Exists(ShellFolder(CSIDL_PROGRAMS) + L"\\Korvid"));
+    EXPECT_FALSE(PathExists(ShellFolder(CSIDL_PROGRAMS) + L"\\Korvid"));
     for (int csidl : {CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS})
-        EXPECT_FALSE(Exists(ShellFolder(csidl) + L"\\Outside.lnk")) << csidl;
+        EXPECT_FALSE(PathExists(ShellFolder(csidl) + L"\\Outside.lnk")) << csidl;
 
     Uninstall(tool);
-    EXPECT_FALSE(Exists(group));
+    EXPECT_FALSE(PathExists(group));
     for (int csidl : {CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS})
-        EXPECT_FALSE(Exists(ShellFolder(csidl) + L"\\Outside.lnk")) << csidl;
+        EXPECT_FALSE(PathExists(ShellFolder(csidl) + L"\\Outside.lnk")) << csidl;
 }
 
 // The user's own "Korvid.lnk" on their desktop opens another program: setup and uninstall leave it
@@ -169,12 +170,12 @@ TEST_F(ShortcutsRun, TheUsersOwnDesktopShortcutToAnotherProgramSurvivesSetupAndU
 
     SilentSetup(tool);
     EXPECT_EQ(harness::ReadFileBytes(userLink), bytes);
-    EXPECT_FALSE(Exists(commonDesktopLink_));
-    EXPECT_TRUE(Exists(commonStartLink_));
+    EXPECT_FALSE(PathExists(commonDesktopLink_));
+    EXPECT_TRUE(PathExists(commonStartLink_));
     Uninstall(tool);
     EXPECT_EQ(harness::ReadFileBytes(userLink), bytes);
-    EXPECT_FALSE(Exists(commonDesktopLink_));
-    EXPECT_FALSE(Exists(commonStartLink_));
+    EXPECT_FALSE(PathExists(commonDesktopLink_));
+    EXPECT_FALSE(PathExists(commonStartLink_));
 }
 
 // A setup ended between creating a shortcut file and writing it left an empty "Korvid.lnk" (an
@@ -187,7 +188,7 @@ TEST_F(ShortcutsRun, AnEmptyShortcutOfOursLeftByAnEndedRunGoesWithTheUninstall)
     ASSERT_TRUE(harness::WriteFileBytes(commonStartLink_ + L".tmp", ""));
     Uninstall(tool);
     for (const std::wstring& gone : {commonDesktopLink_, commonDesktopLink_ + L".tmp", commonStartLink_ + L".tmp"})
-        EXPECT_FALSE(Exists(gone)) << Narrow(gone);
+        EXPECT_FALSE(PathExists(gone)) << Narrow(gone);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "harness/own_strings.h"
 #include "harness/process_runner.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
@@ -15,13 +16,7 @@ using harness::RunningProgram;
 
 namespace {
 
-// This test program carries the same string table as the tool.
-std::wstring OwnString(UINT id)
-{
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? length : 0);
-}
+using harness::OwnString;
 
 std::wstring InstallFreshTool(const std::wstring& testName)
 {

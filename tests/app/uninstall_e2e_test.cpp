@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/e2e_paths.h"
+#include "harness/own_strings.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/recorded_runs.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
@@ -28,39 +31,11 @@ const wchar_t kProductKey[] = L"Software\\Korvid";
 const wchar_t kUninstallEntryKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
 const wchar_t kAppPathKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe";
 
-std::wstring OwnString(UINT id)
-{
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? length : 0);
-}
-
-// The full path exactly as it stands: in plain form "Korvid " would be read as "Korvid".
-std::wstring Raw(const std::wstring& path) { return L"\\\\?\\" + path; }
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(Raw(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool WaitUntilGone(const std::wstring& path, DWORD timeoutMilliseconds)
-{
-    ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
-    while (Exists(path)) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(100);
-    }
-    return true;
-}
-
-std::vector<std::wstring> ScriptsIn(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    UniqueFindHandle search(FindFirstFileW((folder + L"\\Kbx$Uninstall*").c_str(), &data));
-    if (!search) return names;
-    do {
-        names.push_back(data.cFileName);
-    } while (FindNextFileW(search.get(), &data));
-    return names;
-}
+// Paths are checked exactly as they stand: in plain form "Korvid " would be read as "Korvid".
+using harness::ExistsExactly;
+using harness::ExtendedPath;
+using harness::OwnString;
+using harness::WaitUntilGone;
 
 // The scripts of the runs that are still at work, wherever they are.
 std::vector<std::wstring> Scripts() { return harness::UninstallScripts(); }
@@ -91,11 +66,7 @@ bool IsPendingDeletion(const std::wstring& path)
     return false;
 }
 
-bool KeyExists(HKEY root, const std::wstring& key)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
-}
+using harness::KeyExists;
 
 // The product's own registrations, as setup leaves them; whatever the run leaves of them goes with
 // the object.
@@ -128,20 +99,12 @@ void ExpectMarkers(bool present)
 
 // An install folder with the tool, the files named and their list, and a temporary folder of its
 // own that the tool's runs are pointed to.
-struct Installation {
+struct Installation : harness::ToolInstall {
     Installation(const std::wstring& testName, const std::wstring& folderName = L"Korvid",
                  const std::wstring& tempName = L"temp")
+        : ToolInstall(L"uninstall-" + testName, folderName, tempName)
     {
-        root = harness::FreshFolder(L"uninstall-" + testName);
-        folder = root + L"\\" + folderName;
-        temp = root + L"\\" + tempName;
-        CreateDirectoryW(Raw(folder).c_str(), nullptr);
-        CreateDirectoryW(temp.c_str(), nullptr);
-        tool = harness::InstallTool(folder);
-        EXPECT_FALSE(tool.empty()) << "cannot copy " << harness::BuiltToolPath();
     }
-
-    std::wstring Path(const std::wstring& entry) const { return folder + L"\\" + entry; }
 
     // Files and folders (names ending in a backslash) to create, and the list naming them.
     void Make(const std::vector<std::wstring>& entries, const std::string& listBytes) const
@@ -157,15 +120,10 @@ struct Installation {
 
     harness::EnvironmentChanges Environment(bool withInterpreter = true) const
     {
-        harness::EnvironmentChanges changes = {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}};
+        harness::EnvironmentChanges changes = ToolInstall::Environment();
         if (!withInterpreter) changes.push_back({L"COMSPEC", std::nullopt});
         return changes;
     }
-
-    std::wstring root;
-    std::wstring folder;
-    std::wstring temp;
-    std::wstring tool;
 };
 
 // Waits for a box of the process whose text is the one given, and reads it.
@@ -243,7 +201,7 @@ TEST(Uninstall, DeclinedConfirmationChangesNothing)
     EXPECT_EQ(1602u, program.ExitCode()) << "an administrator's script learns that the user said No";
 
     for (const wchar_t* entry : {L"a.txt", L"sub\\b.txt", L"Uninstall.lst", L"Uninstall.exe"})
-        EXPECT_TRUE(Exists(install.Path(entry))) << entry;
+        EXPECT_TRUE(ExistsExactly(install.Path(entry))) << entry;
     ExpectMarkers(true);
     EXPECT_TRUE(Scripts().empty());
 }
@@ -267,7 +225,7 @@ TEST(Uninstall, MissingListLeavesTheFilesButFinishesTheRest)
         ExpectMarkers(false);
         EXPECT_TRUE(WaitUntilGone(install.tool, 30000)) << silent;
         EXPECT_TRUE(WaitUntilGone(install.Path(L"uninstall.lng"), 10000)) << silent;
-        EXPECT_TRUE(Exists(install.Path(L"a.txt"))) << silent;
+        EXPECT_TRUE(ExistsExactly(install.Path(L"a.txt"))) << silent;
     }
 }
 
@@ -305,8 +263,8 @@ TEST(Uninstall, ListThatCannotBeReadKeepsEverything)
             ConfirmAndAnswerListBox(install, c.message, 2);
         }
         held.reset();
-        EXPECT_TRUE(Exists(install.Path(L"a.txt"))) << c.test;
-        EXPECT_TRUE(Exists(install.tool)) << c.test;
+        EXPECT_TRUE(ExistsExactly(install.Path(L"a.txt"))) << c.test;
+        EXPECT_TRUE(ExistsExactly(install.tool)) << c.test;
         EXPECT_EQ(listBytes, harness::ReadFileBytes(install.Path(L"Uninstall.lst"))) << c.test;
         ExpectMarkers(true);
         EXPECT_TRUE(Scripts().empty()) << c.test;
@@ -333,9 +291,9 @@ TEST(Uninstall, ListsInEveryTextFormGoWithTheirFiles)
         install.Make({L"uninstall.lng", L"Korvid.exe", L"sub\\", L"sub\\caf\u00e9.txt"}, c.list);
         if (c.readOnly) SetFileAttributesW(install.Path(L"Uninstall.lst").c_str(), FILE_ATTRIBUTE_READONLY);
         RunSilentlyToTheEnd(install, true);
-        EXPECT_FALSE(Exists(install.Path(L"Korvid.exe"))) << c.test;
-        EXPECT_FALSE(Exists(install.Path(L"sub"))) << c.test;
-        EXPECT_FALSE(Exists(install.Path(L"Uninstall.lst"))) << c.test;
+        EXPECT_FALSE(ExistsExactly(install.Path(L"Korvid.exe"))) << c.test;
+        EXPECT_FALSE(ExistsExactly(install.Path(L"sub"))) << c.test;
+        EXPECT_FALSE(ExistsExactly(install.Path(L"Uninstall.lst"))) << c.test;
         EXPECT_TRUE(WaitUntilGone(install.folder, 30000)) << c.test;
     }
 }
@@ -352,10 +310,10 @@ TEST(Uninstall, SilentRunRemovesEverythingAndTheScriptDeletesTheTool)
     Markers markers;
 
     RunSilentlyToTheEnd(install, true);
-    EXPECT_FALSE(Exists(install.Path(L"sub")));
-    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
-    EXPECT_FALSE(Exists(install.Path(L"Uninstall.lst")));
-    EXPECT_FALSE(Exists(browserData));
+    EXPECT_FALSE(ExistsExactly(install.Path(L"sub")));
+    EXPECT_FALSE(ExistsExactly(install.Path(L"a.txt")));
+    EXPECT_FALSE(ExistsExactly(install.Path(L"Uninstall.lst")));
+    EXPECT_FALSE(ExistsExactly(browserData));
     ExpectMarkers(false);
 
     // The script waits for the tool to end, then deletes it, the language file and the folder, and
@@ -363,7 +321,7 @@ TEST(Uninstall, SilentRunRemovesEverythingAndTheScriptDeletesTheTool)
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
     for (int i = 0; i < 100 && !Scripts().empty(); ++i) Sleep(100);
     EXPECT_TRUE(Scripts().empty());
-    EXPECT_TRUE(ScriptsIn(install.temp).empty());
+    EXPECT_TRUE(harness::UninstallScriptsIn(install.temp).empty());
 }
 
 TEST(Uninstall, ScriptInATemporaryFolderWithAnAmpersandStillRuns)
@@ -395,11 +353,11 @@ TEST(Uninstall, ScriptRunsWithoutInterpreterInTheEnvironment)
             ASSERT_TRUE(harness::PressButton(box.window, IDYES));
         }
         ASSERT_TRUE(program.WaitForExit(20000));
-        EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+        EXPECT_FALSE(ExistsExactly(install.Path(L"a.txt")));
         EXPECT_TRUE(WaitUntilGone(install.folder, 30000)) << c.silent;
         for (int i = 0; i < 100 && !Scripts().empty(); ++i) Sleep(100);
         EXPECT_TRUE(Scripts().empty());
-        EXPECT_TRUE(ScriptsIn(install.temp).empty());
+        EXPECT_TRUE(harness::UninstallScriptsIn(install.temp).empty());
     }
 }
 
@@ -432,8 +390,8 @@ TEST(Uninstall, ToolThatCannotBeDeletedLeadsToTheWarning)
     ULONGLONG deadline = GetTickCount64() + 20000;
     while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
     EXPECT_TRUE(Scripts().empty());
-    EXPECT_TRUE(Exists(install.tool));
-    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+    EXPECT_TRUE(ExistsExactly(install.tool));
+    EXPECT_FALSE(ExistsExactly(install.Path(L"a.txt")));
 }
 
 TEST(Uninstall, ScriptNamesExactlyItsOwnFolder)
@@ -470,7 +428,7 @@ TEST(Uninstall, ScriptNamesExactlyItsOwnFolder)
         ULONGLONG deadline = GetTickCount64() + 10000;
         while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
         EXPECT_TRUE(Scripts().empty()) << c.test;
-        EXPECT_TRUE(Exists(neighbour)) << c.test;
+        EXPECT_TRUE(ExistsExactly(neighbour)) << c.test;
         if (!c.emptyNeighbour) {
             EXPECT_EQ(neighbourTool, harness::ReadFileBytes(neighbour + L"\\Uninstall.exe")) << c.test;
             EXPECT_EQ("data", harness::ReadFileBytes(neighbour + L"\\uninstall.lng")) << c.test;
@@ -516,15 +474,15 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     EXPECT_EQ(L"Module uninstall caption", restart.caption);
     ExpectMarkers(false);
     for (const wchar_t* entry : {L"sub", L"readonly.txt", L"kbxlng.dll", L"Korvid.exe", L"Uninstall.lst"})
-        EXPECT_FALSE(Exists(install.Path(entry))) << entry;
-    EXPECT_FALSE(Exists(browserData));
-    EXPECT_TRUE(Exists(install.Path(L"Korvid.exe.5.tmp")));
-    EXPECT_TRUE(Exists(install.Path(L"held.txt")));
+        EXPECT_FALSE(ExistsExactly(install.Path(entry))) << entry;
+    EXPECT_FALSE(ExistsExactly(browserData));
+    EXPECT_TRUE(ExistsExactly(install.Path(L"Korvid.exe.5.tmp")));
+    EXPECT_TRUE(ExistsExactly(install.Path(L"held.txt")));
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"Korvid.exe.5.tmp")));
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
     EXPECT_FALSE(IsPendingDeletion(install.folder));
     EXPECT_TRUE(Scripts().empty());
-    EXPECT_TRUE(Exists(install.tool));
+    EXPECT_TRUE(ExistsExactly(install.tool));
     ASSERT_TRUE(harness::PressButton(restart.window, IDOK));
     ASSERT_TRUE(program.WaitForExit(20000));
     EXPECT_EQ(3010u, program.ExitCode()) << "done, with files left for the restart";
@@ -535,7 +493,7 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     ULONGLONG deadline = GetTickCount64() + 10000;
     while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
     EXPECT_TRUE(Scripts().empty());
-    EXPECT_TRUE(Exists(install.folder));
+    EXPECT_TRUE(ExistsExactly(install.folder));
 
     archiver.reset();
     held.reset();
@@ -543,9 +501,9 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     RunningProgram restartWine(L"C:\\windows\\system32\\wineboot.exe", L"-r");
     ASSERT_TRUE(restartWine.Started());
     ASSERT_TRUE(restartWine.WaitForExit(120000));
-    EXPECT_FALSE(Exists(install.Path(L"Korvid.exe.5.tmp")));
-    EXPECT_FALSE(Exists(install.Path(L"held.txt")));
-    EXPECT_FALSE(Exists(install.folder));
+    EXPECT_FALSE(ExistsExactly(install.Path(L"Korvid.exe.5.tmp")));
+    EXPECT_FALSE(ExistsExactly(install.Path(L"held.txt")));
+    EXPECT_FALSE(ExistsExactly(install.folder));
 }
 
 TEST(Uninstall, SilentRunWithFileInUseSchedulesTheFolderTooAndShowsNothing)
@@ -559,7 +517,7 @@ TEST(Uninstall, SilentRunWithFileInUseSchedulesTheFolderTooAndShowsNothing)
     ASSERT_TRUE(held.valid());
     // Done, with a file left for the restart: the code deployment tools read as "restart needed".
     RunSilentlyToTheEnd(install, false, nullptr, 3010);
-    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+    EXPECT_FALSE(ExistsExactly(install.Path(L"a.txt")));
     EXPECT_TRUE(IsPendingDeletion(install.Path(L"held.txt")));
     EXPECT_TRUE(IsPendingDeletion(install.folder));
 }
@@ -607,7 +565,7 @@ TEST(Uninstall, PortableRunKeepsToItsOwnSettingsFile)
     wchar_t appData[MAX_PATH] = {};
     ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData));
     const std::wstring roamingFolder = std::wstring(appData) + L"\\Korvid";
-    ASSERT_FALSE(Exists(roamingFolder)) << "the prefix already has a roaming settings folder";
+    ASSERT_FALSE(ExistsExactly(roamingFolder)) << "the prefix already has a roaming settings folder";
     struct RoamingFile {
         explicit RoamingFile(const std::wstring& path) : folder(path) { CreateDirectoryW(folder.c_str(), nullptr); }
         ~RoamingFile()
@@ -636,11 +594,11 @@ TEST(Uninstall, PortableRunKeepsToItsOwnSettingsFile)
     CreateDirectoryW(browserData.c_str(), nullptr);
     RunSilentlyToTheEnd(install, true);
     EXPECT_TRUE(WaitUntilGone(install.folder, 30000));
-    EXPECT_FALSE(Exists(browserData));
+    EXPECT_FALSE(ExistsExactly(browserData));
     ULONGLONG deadline = GetTickCount64() + 10000;
     while (!Scripts().empty() && GetTickCount64() < deadline) Sleep(100);
 
     EXPECT_EQ(roamingBytes, harness::ReadFileBytes(roamingFolder + L"\\Korvid.ini"));
     EXPECT_EQ("cache", harness::ReadFileBytes(victimData + L"\\cache.bin"));
-    EXPECT_TRUE(ScriptsIn(victim).empty());
+    EXPECT_TRUE(harness::UninstallScriptsIn(victim).empty());
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/e2e_paths.h"
 #include "harness/process_runner.h"
 #include "harness/restart_deletions.h"
 #include "harness/saved_registry_value.h"
@@ -21,35 +22,23 @@ using harness::RunningProgram;
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using harness::PathExists;
 
 // The tool in a folder of the given name, with a temporary folder of its own beside it.
-struct LeftoversInstall {
+struct LeftoversInstall : harness::ToolInstall {
     LeftoversInstall(const std::wstring& testName, const std::wstring& folderName)
+        : ToolInstall(L"leftovers-" + testName, folderName)
     {
-        const std::wstring root = harness::FreshFolder(L"leftovers-" + testName);
-        folder = root + L"\\" + folderName;
-        temp = root + L"\\temp";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW(temp.c_str(), nullptr);
-        tool = harness::InstallTool(folder);
-        EXPECT_FALSE(tool.empty()) << "cannot copy " << harness::BuiltToolPath();
     }
-    std::wstring Path(const std::wstring& name) const { return folder + L"\\" + name; }
-    harness::EnvironmentChanges Environment() const { return {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}}; }
     // The script deletes itself last: once it is gone, it has done all it does.
     bool WaitForTheScript() const
     {
         for (int i = 0; i < 300; ++i) {
-            if (harness::UninstallScripts().empty() && !Exists(tool)) return true;
+            if (harness::UninstallScripts().empty() && !PathExists(tool)) return true;
             Sleep(100);
         }
         return false;
     }
-
-    std::wstring folder;
-    std::wstring temp;
-    std::wstring tool;
 };
 
 // The first visible box of the process other than the one given.
@@ -127,11 +116,11 @@ TEST(UninstallLeftovers, TheUsersOwnFileKeepsTheFolderAfterTheScript)
         ASSERT_TRUE(install.WaitForTheScript());
 
         for (const wchar_t* gone : {L"Uninstall.exe", L"uninstall.lng", L"listed.txt", L"Uninstall.lst"})
-            EXPECT_FALSE(Exists(install.Path(gone))) << std::string(gone, gone + wcslen(gone));
+            EXPECT_FALSE(PathExists(install.Path(gone))) << std::string(gone, gone + wcslen(gone));
         if (c.ownFile) {
             EXPECT_EQ("mine", harness::ReadFileBytes(install.Path(c.ownFile)));
         } else {
-            EXPECT_FALSE(Exists(install.folder));
+            EXPECT_FALSE(PathExists(install.folder));
         }
     }
 }

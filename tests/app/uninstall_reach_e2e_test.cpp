@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/e2e_paths.h"
 #include "harness/folder_link.h"
+#include "harness/own_strings.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/refused_key.h"
 #include "harness/restart_deletions.h"
 #include "harness/saved_registry_value.h"
@@ -30,20 +33,10 @@ const wchar_t kUninstallEntryKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVers
 const DWORD kListUnreadable = 2;
 const DWORD kFailed = 1603;
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using harness::OwnString;
+using harness::PathExists;
 
-std::wstring OwnString(UINT id)
-{
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? length : 0);
-}
-
-bool KeyExists(HKEY root, const std::wstring& key)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
-}
+using harness::KeyExists;
 
 // The uninstall entry, as setup leaves it; whatever the run leaves of it goes with the object.
 struct UninstallEntry {
@@ -52,35 +45,18 @@ struct UninstallEntry {
 };
 
 // The tool in C:\korvid-tests\reach-<name>\Korvid, a temporary folder of its own beside it.
-struct Install {
-    explicit Install(const std::wstring& testName)
-    {
-        root = harness::FreshFolder(L"reach-" + testName);
-        folder = root + L"\\Korvid";
-        temp = root + L"\\temp";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW(temp.c_str(), nullptr);
-        tool = harness::InstallTool(folder);
-        EXPECT_FALSE(tool.empty()) << "cannot copy " << harness::BuiltToolPath();
-    }
-    std::wstring Path(const std::wstring& name) const { return folder + L"\\" + name; }
-    harness::EnvironmentChanges Environment() const { return {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}}; }
-    // Each script lies in a folder of its own until it has ended.
+struct Install : harness::ToolInstall {
+    explicit Install(const std::wstring& testName) : ToolInstall(L"reach-" + testName) {}
     bool ScriptWritten() const { return !harness::UninstallScripts().empty(); }
     // The script deletes the tool and then itself: once both are gone, it has done all it does.
     bool WaitForTheScript() const
     {
         for (int i = 0; i < 300; ++i) {
-            if (!ScriptWritten() && !Exists(tool)) return true;
+            if (!ScriptWritten() && !PathExists(tool)) return true;
             Sleep(100);
         }
         return false;
     }
-
-    std::wstring root;
-    std::wstring folder;
-    std::wstring temp;
-    std::wstring tool;
 };
 
 // A silent run: no window at any time; its exit code.
@@ -168,14 +144,14 @@ TEST(UninstallReach, LinkInsideTheBrowserDataIsNotFollowed)
 
     EXPECT_EQ("mine", harness::ReadFileBytes(userData + L"\\precious.txt"));
     EXPECT_EQ("mine too", harness::ReadFileBytes(userData + L"\\sub\\more.txt"));
-    EXPECT_TRUE(Exists(emptyUserFolder));
+    EXPECT_TRUE(PathExists(emptyUserFolder));
     // The browser's own files go; the link, where the system cannot remove one (Wine cannot), stays
     // as a link and keeps its folders.
-    EXPECT_FALSE(Exists(browserData + L"\\cache.bin"));
-    EXPECT_FALSE(Exists(profile + L"\\History"));
+    EXPECT_FALSE(PathExists(browserData + L"\\cache.bin"));
+    EXPECT_FALSE(PathExists(profile + L"\\History"));
     const DWORD attributes = GetFileAttributesW(link.c_str());
     EXPECT_TRUE(attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
-    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+    EXPECT_FALSE(PathExists(install.Path(L"a.txt")));
 }
 
 // Entries that are all refused (absolute paths, paths leaving the folder) are as good as none:
@@ -204,10 +180,10 @@ TEST(UninstallReach, ListOfRefusedEntriesKeepsEverything)
         }
         EXPECT_EQ(kListUnreadable, exitCode);
         EXPECT_EQ(list, harness::ReadFileBytes(install.Path(L"Uninstall.lst")));
-        EXPECT_TRUE(Exists(install.tool));
-        EXPECT_TRUE(Exists(install.Path(L"Korvid.exe")));
-        EXPECT_TRUE(Exists(install.Path(L"uninstall.lng")));
-        EXPECT_TRUE(Exists(outside));
+        EXPECT_TRUE(PathExists(install.tool));
+        EXPECT_TRUE(PathExists(install.Path(L"Korvid.exe")));
+        EXPECT_TRUE(PathExists(install.Path(L"uninstall.lng")));
+        EXPECT_TRUE(PathExists(outside));
         EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
         EXPECT_FALSE(install.ScriptWritten());
     }
@@ -246,12 +222,12 @@ TEST(UninstallReach, FileTheRestartWillNotDeleteIsReportedAsLeft)
         EXPECT_EQ(kFailed, exitCode);
         EXPECT_EQ(before, harness::PendingDeletions());
         EXPECT_EQ("in use", harness::ReadFileBytes(install.Path(L"held.dll")));
-        EXPECT_FALSE(Exists(install.Path(L"held.dll.0.tmp")));
-        EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+        EXPECT_FALSE(PathExists(install.Path(L"held.dll.0.tmp")));
+        EXPECT_FALSE(PathExists(install.Path(L"a.txt")));
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
         EXPECT_EQ(list, harness::ReadFileBytes(install.Path(L"Uninstall.lst")));
-        EXPECT_TRUE(Exists(install.tool));
-        EXPECT_TRUE(Exists(install.Path(L"uninstall.lng")));
+        EXPECT_TRUE(PathExists(install.tool));
+        EXPECT_TRUE(PathExists(install.Path(L"uninstall.lng")));
         EXPECT_FALSE(install.ScriptWritten());
     }
 }
@@ -279,5 +255,5 @@ TEST(UninstallReach, SettingsFileWithBadBytesIsReadWholeAndKept)
 
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
     EXPECT_EQ(ini, harness::ReadFileBytes(install.Path(L"Korvid.ini")));
-    EXPECT_FALSE(Exists(install.Path(L"a.txt")));
+    EXPECT_FALSE(PathExists(install.Path(L"a.txt")));
 }

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "harness/e2e_paths.h"
+#include "harness/own_strings.h"
 #include "harness/process_runner.h"
 #include "harness/recorded_runs.h"
 #include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "resource_ids.h"
 #include "util/unique_resource.h"
@@ -21,34 +24,11 @@ using harness::RunningProgram;
 
 namespace {
 
-std::wstring OwnString(UINT id)
-{
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? length : 0);
-}
-
-// The full path exactly as it stands: in plain form "Korvid " would be read as "Korvid".
-std::wstring Raw(const std::wstring& path) { return L"\\\\?\\" + path; }
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(Raw(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool WaitUntilGone(const std::wstring& path, DWORD timeoutMilliseconds)
-{
-    ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
-    while (Exists(path)) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(100);
-    }
-    return true;
-}
-
-std::wstring WindowsTemp()
-{
-    wchar_t windows[MAX_PATH + 1] = {};
-    GetSystemWindowsDirectoryW(windows, MAX_PATH + 1);
-    return std::wstring(windows) + L"\\Temp";
-}
+// Paths are checked exactly as they stand: in plain form "Korvid " would be read as "Korvid".
+using harness::ExistsExactly;
+using harness::ExtendedPath;
+using harness::OwnString;
+using harness::WaitUntilGone;
 
 std::vector<std::wstring> EntriesIn(const std::wstring& folder, const std::wstring& pattern)
 {
@@ -65,7 +45,7 @@ std::vector<std::wstring> EntriesIn(const std::wstring& folder, const std::wstri
 // The script folders of one run of the tool.
 std::vector<std::wstring> ScriptFoldersOf(DWORD processId)
 {
-    return EntriesIn(WindowsTemp(), L"Kbx$Uninstall" + std::to_wstring(processId) + L".*");
+    return EntriesIn(harness::UninstallScriptsFolder(), L"Kbx$Uninstall" + std::to_wstring(processId) + L".*");
 }
 
 bool WaitForScriptFoldersGone(DWORD processId)
@@ -83,15 +63,15 @@ struct Installation {
         folder = root + L"\\" + folderName;
         temp = root + L"\\temp";
         interpreter = root + L"\\shell\\cmd.exe";
-        EXPECT_TRUE(CreateDirectoryW(Raw(folder).c_str(), nullptr));
+        EXPECT_TRUE(CreateDirectoryW(ExtendedPath(folder).c_str(), nullptr));
         CreateDirectoryW(temp.c_str(), nullptr);
         CreateDirectoryW((root + L"\\shell").c_str(), nullptr);
         EXPECT_TRUE(harness::InstallRecorder(interpreter));
         tool = folder + L"\\Uninstall.exe";
-        EXPECT_TRUE(CopyFileW(harness::BuiltToolPath().c_str(), Raw(tool).c_str(), FALSE));
-        EXPECT_TRUE(harness::WriteFileBytes(Raw(folder + L"\\uninstall.lng"), "language"));
-        EXPECT_TRUE(harness::WriteFileBytes(Raw(folder + L"\\a.txt"), "data"));
-        EXPECT_TRUE(harness::WriteFileBytes(Raw(folder + L"\\Uninstall.lst"), "a.txt\r\n"));
+        EXPECT_TRUE(CopyFileW(harness::BuiltToolPath().c_str(), ExtendedPath(tool).c_str(), FALSE));
+        EXPECT_TRUE(harness::WriteFileBytes(ExtendedPath(folder + L"\\uninstall.lng"), "language"));
+        EXPECT_TRUE(harness::WriteFileBytes(ExtendedPath(folder + L"\\a.txt"), "data"));
+        EXPECT_TRUE(harness::WriteFileBytes(ExtendedPath(folder + L"\\Uninstall.lst"), "a.txt\r\n"));
     }
 
     harness::EnvironmentChanges Environment() const
@@ -159,7 +139,7 @@ TEST(UninstallScript, TextIsFixedAndLiesInAFolderOfItsOwn)
     // The tool cannot be deleted while held: the script starts it with "warning", whose box keeps the
     // script waiting where it can be read.
     Installation install(L"text", L"Korvid!\u03a9 (x86) &^");
-    UniqueFileHandle held(CreateFileW(Raw(install.tool).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    UniqueFileHandle held(CreateFileW(ExtendedPath(install.tool).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held.valid());
     const DWORD processId = RunToTheEnd(install, false);
@@ -174,7 +154,7 @@ TEST(UninstallScript, TextIsFixedAndLiesInAFolderOfItsOwn)
     EXPECT_TRUE(EntriesIn(install.temp, L"*").empty());
     const std::vector<std::wstring> folders = ScriptFoldersOf(processId);
     ASSERT_EQ(1u, folders.size());
-    const std::wstring scriptFolder = WindowsTemp() + L"\\" + folders[0];
+    const std::wstring scriptFolder = harness::UninstallScriptsFolder() + L"\\" + folders[0];
     const std::vector<std::wstring> scripts = EntriesIn(scriptFolder, L"*");
     ASSERT_EQ(1u, scripts.size());
     const std::wstring prefix = L"Kbx$Uninstall" + std::to_wstring(processId) + L".";
@@ -196,8 +176,8 @@ TEST(UninstallScript, TextIsFixedAndLiesInAFolderOfItsOwn)
     // the tool.
     EXPECT_TRUE(WaitUntilGone(install.folder + L"\\uninstall.lng", 20000));
     EXPECT_TRUE(WaitForScriptFoldersGone(processId));
-    EXPECT_TRUE(Exists(install.tool));
-    EXPECT_FALSE(Exists(install.folder + L"\\a.txt"));
+    EXPECT_TRUE(ExistsExactly(install.tool));
+    EXPECT_FALSE(ExistsExactly(install.folder + L"\\a.txt"));
     EXPECT_TRUE(harness::RecordedRuns(install.interpreter).empty());
 }
 
@@ -220,10 +200,10 @@ TEST(UninstallScript, DeletesExactlyItsOwnFolderBesideLookAlikes)
             Installation install(std::wstring(c.test) + (emptyNeighbours ? L"-empty" : L"-full"), c.folder);
             for (const std::wstring& name : c.neighbours) {
                 const std::wstring neighbour = install.root + L"\\" + name;
-                ASSERT_TRUE(CreateDirectoryW(Raw(neighbour).c_str(), nullptr));
+                ASSERT_TRUE(CreateDirectoryW(ExtendedPath(neighbour).c_str(), nullptr));
                 if (emptyNeighbours) continue;
-                ASSERT_TRUE(harness::WriteFileBytes(Raw(neighbour + L"\\Uninstall.exe"), "neighbour"));
-                ASSERT_TRUE(harness::WriteFileBytes(Raw(neighbour + L"\\uninstall.lng"), "neighbour"));
+                ASSERT_TRUE(harness::WriteFileBytes(ExtendedPath(neighbour + L"\\Uninstall.exe"), "neighbour"));
+                ASSERT_TRUE(harness::WriteFileBytes(ExtendedPath(neighbour + L"\\uninstall.lng"), "neighbour"));
             }
 
             const DWORD processId = RunToTheEnd(install, true);
@@ -231,10 +211,10 @@ TEST(UninstallScript, DeletesExactlyItsOwnFolderBesideLookAlikes)
             EXPECT_TRUE(WaitForScriptFoldersGone(processId)) << c.test;
             for (const std::wstring& name : c.neighbours) {
                 const std::wstring neighbour = install.root + L"\\" + name;
-                EXPECT_TRUE(Exists(neighbour)) << c.test;
+                EXPECT_TRUE(ExistsExactly(neighbour)) << c.test;
                 if (emptyNeighbours) continue;
-                EXPECT_EQ("neighbour", harness::ReadFileBytes(Raw(neighbour + L"\\Uninstall.exe"))) << c.test;
-                EXPECT_EQ("neighbour", harness::ReadFileBytes(Raw(neighbour + L"\\uninstall.lng"))) << c.test;
+                EXPECT_EQ("neighbour", harness::ReadFileBytes(ExtendedPath(neighbour + L"\\Uninstall.exe"))) << c.test;
+                EXPECT_EQ("neighbour", harness::ReadFileBytes(ExtendedPath(neighbour + L"\\uninstall.lng"))) << c.test;
             }
         }
     }
@@ -281,9 +261,9 @@ TEST(UninstallScript, SystemInterpreterRunsWithoutAutoRunOrDelayedExpansion)
     EXPECT_EQ(0, _wcsicmp(system, runs[0].workingFolder.c_str())) << runs[0].workingFolder.c_str();
 
     // Never run, the script is left with its folder.
-    EXPECT_TRUE(Exists(install.tool));
+    EXPECT_TRUE(ExistsExactly(install.tool));
     for (const std::wstring& folder : ScriptFoldersOf(processId)) {
-        const std::wstring path = WindowsTemp() + L"\\" + folder;
+        const std::wstring path = harness::UninstallScriptsFolder() + L"\\" + folder;
         for (const std::wstring& script : EntriesIn(path, L"*")) DeleteFileW((path + L"\\" + script).c_str());
         RemoveDirectoryW(path.c_str());
     }

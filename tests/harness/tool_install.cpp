@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <gtest/gtest.h>
+
 #include "fs/path.h"
+#include "harness/e2e_paths.h"
 
 namespace harness {
 
@@ -54,6 +57,22 @@ std::wstring InstallTool(const std::wstring& folder, const std::wstring& fileNam
     std::wstring target = JoinPath(folder, fileName);
     if (!CopyFileW(BuiltToolPath().c_str(), target.c_str(), FALSE)) return std::wstring();
     return target;
+}
+
+ToolInstall::ToolInstall(const std::wstring& name, const std::wstring& folderName, const std::wstring& tempName)
+{
+    root = FreshFolder(name);
+    folder = root + L"\\" + folderName;
+    temp = root + L"\\" + tempName;
+    CreateDirectoryW(ExtendedPath(folder).c_str(), nullptr);
+    CreateDirectoryW(temp.c_str(), nullptr);
+    tool = InstallTool(folder);
+    EXPECT_FALSE(tool.empty()) << "cannot copy " << BuiltToolPath();
+}
+
+EnvironmentChanges ToolInstall::Environment() const
+{
+    return {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}};
 }
 
 }  // namespace harness

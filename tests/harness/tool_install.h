@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "harness/process_runner.h"
+
 namespace harness {
 
 // A path handed over by the test runner in an environment variable, as a Windows path (a Linux path
@@ -16,5 +18,21 @@ std::wstring FreshFolder(const std::wstring& name);
 // Copies the built tool into the folder under the file name; returns the copy's path (empty on
 // failure).
 std::wstring InstallTool(const std::wstring& folder, const std::wstring& fileName = L"Uninstall.exe");
+
+// The tool in C:\korvid-tests\<name>\<folderName> (the folder made with its name exactly as given,
+// a trailing blank kept), and a temporary folder <tempName> of its own beside it for its runs.
+struct ToolInstall {
+    explicit ToolInstall(const std::wstring& name, const std::wstring& folderName = L"Korvid",
+                         const std::wstring& tempName = L"temp");
+
+    std::wstring Path(const std::wstring& entry) const { return folder + L"\\" + entry; }
+    // For a run: no self-extractor's command line, TMP and TEMP naming the temporary folder.
+    EnvironmentChanges Environment() const;
+
+    std::wstring root;
+    std::wstring folder;
+    std::wstring temp;
+    std::wstring tool;
+};
 
 }  // namespace harness

@@ -13,11 +13,13 @@ std::wstring UninstallScriptsFolder()
     return std::wstring(windows, length <= MAX_PATH ? length : 0) + L"\\Temp";
 }
 
-std::vector<std::wstring> UninstallScripts()
+std::vector<std::wstring> UninstallScripts() { return UninstallScriptsIn(UninstallScriptsFolder()); }
+
+std::vector<std::wstring> UninstallScriptsIn(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
-    UniqueFindHandle search(FindFirstFileW((UninstallScriptsFolder() + L"\\Kbx$Uninstall*").c_str(), &data));
+    UniqueFindHandle search(FindFirstFileW((folder + L"\\Kbx$Uninstall*").c_str(), &data));
     for (bool more = search.valid(); more; more = FindNextFileW(search.get(), &data) != FALSE)
         names.push_back(data.cFileName);
     return names;

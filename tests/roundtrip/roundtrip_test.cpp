@@ -20,6 +20,7 @@
 #include "harness/foreign_types.h"
 #include "harness/machine_snapshot.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/recorded_runs.h"
 #include "harness/removal_program.h"
 #include "harness/sample_product.h"
@@ -38,24 +39,8 @@ namespace {
 const wchar_t kEveryOption[] = L"A111111111111111111D1M1P1S1C1I1";
 const wchar_t kOtherChoices[] = L"A010101010101010101D0M1P0S0C0I0";
 const wchar_t kOwnerProgram[] = L"C:\\Program Files\\OtherArc\\OtherArc.exe";
-const wchar_t kEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
 
 enum class Settings { Registry, PortableIntegrationOn, PortableIntegrationOff };
-
-std::wstring ClassOf(const wchar_t* extension)
-{
-    wchar_t text[256] = {};
-    DWORD size = sizeof(text) - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, extension, nullptr, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return L"<missing>";
-    return text;
-}
-
-bool EntryExists()
-{
-    UniqueHkey key;
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEntryKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
 
 std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
@@ -174,8 +159,8 @@ TEST_P(RoundTripOnVersion, EveryOptionThenUninstallLeavesNothing)
     Prepare(std::wstring(c.name, c.name + strlen(c.name)), c.version);
     Setup(kEveryOption);
     // Setup did take the types over and wrote its entry, so that a clean result means something.
-    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
-    EXPECT_EQ(L"Korvid", ClassOf(L".7z"));
+    EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
+    EXPECT_EQ(L"Korvid", harness::ClassOfExtension(L".7z"));
     EXPECT_EQ(L"\"" + tool_ + L"\"", harness::EntryUninstallString()) << "quoted, for the space in its path";
 
     const harness::UninstallRun run =
@@ -188,7 +173,7 @@ TEST_P(RoundTripOnVersion, EveryOptionThenUninstallLeavesNothing)
     } else {
         EXPECT_TRUE(run.boxes.empty()) << Narrow(harness::DescribeBoxes(run.boxes));
     }
-    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
+    EXPECT_EQ(L"CompressedFolder", harness::ClassOfExtension(L".zip"));
     // Only Windows 11 has the context-menu package: installed by setup, removed by the uninstall.
     const std::vector<harness::RecordedRun> package = harness::RecordedRuns(records_ + L"\\KbxExtInstaller.exe");
     if (c.version == WindowsVersion::Windows11) {
@@ -217,9 +202,9 @@ TEST_F(RoundTrip, PortableWithIntegrationLeavesNothing)
 {
     Prepare(L"portable-on", WindowsVersion::Windows10, Settings::PortableIntegrationOn);
     Setup(kEveryOption);
-    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
     ExpectFinished(harness::UninstallSilently());
-    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
+    EXPECT_EQ(L"CompressedFolder", harness::ClassOfExtension(L".zip"));
     ExpectNoResidue("the uninstall");
 }
 
@@ -227,8 +212,8 @@ TEST_F(RoundTrip, PortableWithoutIntegrationLeavesNothing)
 {
     Prepare(L"portable-off", WindowsVersion::Windows10, Settings::PortableIntegrationOff);
     Setup(kEveryOption);
-    EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip")) << "integration is off";
-    EXPECT_FALSE(EntryExists()) << "integration is off, yet setup wrote the entry";
+    EXPECT_EQ(L"CompressedFolder", harness::ClassOfExtension(L".zip")) << "integration is off";
+    EXPECT_FALSE(harness::UninstallEntryExists()) << "integration is off, yet setup wrote the entry";
     // With the registry out of bounds there is no entry to start from; the user starts the tool in
     // its folder.
     ExpectFinished([this] {
@@ -248,9 +233,9 @@ TEST_F(RoundTrip, SecondSetupWithOtherChoicesThenUninstallLeavesNothing)
     Prepare(L"twice", WindowsVersion::Windows10);
     Setup(kEveryOption);
     Setup(kOtherChoices);
-    EXPECT_EQ(L"OtherArc.kbx", ClassOf(L".kbx")) << ".kbx was unticked the second time";
-    EXPECT_EQ(L"CABFolder", ClassOf(L".cab"));
-    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    EXPECT_EQ(L"OtherArc.kbx", harness::ClassOfExtension(L".kbx")) << ".kbx was unticked the second time";
+    EXPECT_EQ(L"CABFolder", harness::ClassOfExtension(L".cab"));
+    EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
     ExpectFinished(harness::UninstallThroughRemovalProgram(true));
     ExpectNoResidue("the uninstall");
 }
@@ -321,7 +306,7 @@ TEST_F(RoundTrip, OtherProgramsAndTheUserKeepEverythingThroughTwoSetupsWithADeli
 
     Setup(kEveryOption);
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder_ + L"\\Korvid.ini").c_str()));
-    EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+    EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
 
     // Another program takes two types back, one of them leaving our New-menu entry in place, and
     // adds its own values to a type that had no key before setup.
@@ -383,13 +368,13 @@ TEST_F(RoundTrip, AnotherAccountsUninstallGivesEveryTypeBackAndLeavesNothing)
         LoseUserSettings();
         if (secondSetup) {
             Setup(kEveryOption);
-            EXPECT_EQ(L"Korvid.ZIP", ClassOf(L".zip"));
+            EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
             LoseUserSettings();
         }
         ExpectFinished(harness::UninstallSilently());
 
-        EXPECT_EQ(L"CompressedFolder", ClassOf(L".zip"));
-        EXPECT_EQ(L"CABFolder", ClassOf(L".cab"));
+        EXPECT_EQ(L"CompressedFolder", harness::ClassOfExtension(L".zip"));
+        EXPECT_EQ(L"CABFolder", harness::ClassOfExtension(L".cab"));
         EXPECT_EQ(L"2:" + std::wstring(kExpandableOwner), TypedText(L".7z", nullptr));
         EXPECT_EQ(L"2:" + std::wstring(kZipItemName), TypedText(kRichZipEntry, L"ItemName"));
         EXPECT_EQ(L"2:" + std::wstring(kKbxTemplateName), TypedText(kOtherKbxEntry, L"FileName"));

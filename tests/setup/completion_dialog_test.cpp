@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialog_ids.h"
+#include "harness/own_strings.h"
 #include "harness/tool_install.h"
 #include "modal_driver.h"
 #include "resource_ids.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::wstring OwnString(UINT id)
-{
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? length : 0);
-}
+using harness::OwnString;
 
 class Completion : public testing::Test {
 protected:

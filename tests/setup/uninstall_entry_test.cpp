@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "harness/own_strings.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "registry_test_support.h"
@@ -45,12 +46,7 @@ protected:
     }
 };
 
-std::wstring OwnString(UINT id)
-{
-    wchar_t buffer[2048];
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 2048);
-    return std::wstring(buffer, length > 0 ? length : 0);
-}
+using harness::OwnString;
 
 std::wstring Today()
 {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "folder_access_check.h"
+#include "harness/e2e_paths.h"
 #include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
 #include "uninstall/script_folder.h"
 #include "uninstall/script_text.h"
 #include "uninstall/self_delete_script.h"
@@ -29,32 +31,7 @@ bool NameTheSameEntry(const std::wstring& longPath, const std::wstring& otherPat
            info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber;
 }
 
-std::wstring WindowsTemp()
-{
-    wchar_t windows[MAX_PATH + 1] = {};
-    GetSystemWindowsDirectoryW(windows, MAX_PATH + 1);
-    return std::wstring(windows) + L"\\Temp";
-}
-
-std::vector<std::wstring> ScriptFolders()
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    UniqueFindHandle search(FindFirstFileW((WindowsTemp() + L"\\Kbx$Uninstall*").c_str(), &data));
-    for (bool more = search.valid(); more; more = FindNextFileW(search.get(), &data) != FALSE)
-        names.push_back(data.cFileName);
-    return names;
-}
-
-bool WaitUntilGone(const std::wstring& path, DWORD timeoutMilliseconds)
-{
-    ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;
-    while (Exists(path)) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(100);
-    }
-    return true;
-}
+using harness::WaitUntilGone;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -203,9 +180,10 @@ TEST(ScriptFolder, NewFolderOfItsOwnInTheWindowsTemp)
     ASSERT_TRUE(MakeScriptFolder(second));
     EXPECT_NE(first, second);
     for (const std::wstring& folder : {first, second}) {
-        const std::wstring prefix = WindowsTemp() + L"\\Kbx$Uninstall" + std::to_wstring(GetCurrentProcessId()) + L".";
+        const std::wstring prefix =
+            harness::UninstallScriptsFolder() + L"\\Kbx$Uninstall" + std::to_wstring(GetCurrentProcessId()) + L".";
         EXPECT_EQ(0u, folder.find(prefix)) << folder;
-        if (KeepsAccessLists(WindowsTemp())) {
+        if (KeepsAccessLists(harness::UninstallScriptsFolder())) {
             EXPECT_TRUE(OnlyAdministratorsMayChange(ReadAccessList(folder)));
         }
         EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
@@ -227,7 +205,7 @@ TEST(SelfDeleteScript, DeletesExactlyItsEntriesBesideLookAlikes)
         {L"K!\u03a9", {L"K!\u03a9 ", L"K!\u03a9.", L"K!O", L"K\u03a9"}},
         {L"K 50%TEMP%^&", {L"K 50", L"K 50^&", L"K 50%TEMP%&", L"K 50%TEMP%^&."}},
     };
-    const std::vector<std::wstring> foldersBefore = ScriptFolders();
+    const std::vector<std::wstring> foldersBefore = harness::UninstallScripts();
     int round = 0;
     for (const Case& c : cases) {
         for (bool emptyNeighbours : {false, true}) {
@@ -256,6 +234,6 @@ TEST(SelfDeleteScript, DeletesExactlyItsEntriesBesideLookAlikes)
     }
     // Each script goes with its folder.
     ULONGLONG deadline = GetTickCount64() + 20000;
-    while (ScriptFolders() != foldersBefore && GetTickCount64() < deadline) Sleep(100);
-    EXPECT_EQ(foldersBefore, ScriptFolders());
+    while (harness::UninstallScripts() != foldersBefore && GetTickCount64() < deadline) Sleep(100);
+    EXPECT_EQ(foldersBefore, harness::UninstallScripts());
 }
