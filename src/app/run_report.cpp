@@ -102,6 +102,11 @@ void LogRunContext()
     LogLine(L"Windows " + NumberText(version.dwMajorVersion) + L"." + NumberText(version.dwMinorVersion) +
             L" build " + NumberText(version.dwBuildNumber) + L"; counted as Windows 11 (modern context menu): " +
             YesNo(IsWindows11OrLater()));
+}
+
+void LogSettingsPlace()
+{
+    if (!LogWanted()) return;
     SettingsStore& store = GetSettingsStore();
     LogLine(store.IsPortable() ? L"settings: portable file " + store.IniPath()
                                : std::wstring(L"settings: registry, HKEY_CURRENT_USER\\Software\\Korvid"));

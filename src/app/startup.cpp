@@ -94,6 +94,7 @@ bool RunLockedJob(const ProductFiles& atStart)
         return false;
     }
     if (LogWanted()) LogLine(L"run lock taken after " + NumberText(GetTickCount() - waitStart) + L" ms");
+    LogSettingsPlace();
     if (GetRunState().setupMode) {
         // Integrated now, the product the uninstall took away would leave registrations of files
         // that are gone and no tool to take them back. An uninstall that waited goes on whatever

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,14 @@ TEST(RunLogRun, ASilentUninstallWithALogRemovesEverythingAndLeavesTheLog)
     ASSERT_FALSE(lines.empty()) << "no log";
     for (const char* part : {"command line: ", "account: ", "Windows ", "settings: registry", "listed.txt"})
         EXPECT_TRUE(HasLineWith(lines, part)) << part;
+    // The settings are looked at only under the run lock: read before it, a settings file could be
+    // what a run this one waited for has written over since.
+    size_t lock = lines.size(), settings = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(" run lock taken after ") != std::string::npos) lock = std::min(lock, i);
+        if (lines[i].find(" settings: ") != std::string::npos) settings = std::min(settings, i);
+    }
+    EXPECT_LT(lock, settings);
     EXPECT_NE(std::string::npos, lines.back().find(" exit code 0")) << lines.back();
 }
 
