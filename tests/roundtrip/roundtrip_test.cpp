@@ -44,6 +44,34 @@ enum class Settings { Registry, PortableIntegrationOn, PortableIntegrationOff };
 
 std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
+// Wine's ReplaceFileW, which saves the settings file, first moves the old file aside under a
+// temporary name of its own making in the same folder ("rf" and four hex digits, ".tmp"); a run
+// ended inside that call leaves it. Windows' call makes no such file. True when the folder held
+// nothing else: the leftover and the folder are then removed, as the uninstall would have on Windows.
+bool RemoveReplaceFileLeftovers(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search) return false;
+    std::vector<std::wstring> leftovers;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const bool wineTemp = name.size() == 10 && name.compare(0, 2, L"rf") == 0 &&
+                              name.compare(6, 4, L".tmp") == 0 &&
+                              name.find_first_not_of(L"0123456789abcdefABCDEF", 2) == 6 &&
+                              (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        if (!wineTemp) return false;
+        leftovers.push_back(folder + L"\\" + name);
+    } while (FindNextFileW(search.get(), &found));
+    search.reset();
+    for (const std::wstring& leftover : leftovers) {
+        std::printf("[  ENDED   ] Wine's ReplaceFileW left %ls\n", leftover.c_str());
+        DeleteFileW(leftover.c_str());
+    }
+    return !leftovers.empty() && RemoveDirectoryW(folder.c_str());
+}
+
 std::wstring TempFolder()
 {
     wchar_t temp[MAX_PATH + 1] = {};
@@ -415,6 +443,7 @@ TEST_P(RoundTripEnded, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
             setup.WaitForExit(after);
         }
         ExpectFinished(harness::UninstallWithTool(tool_));
+        RemoveReplaceFileLeftovers(folder_);
         const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
         std::printf("[  ENDED   ] %ls setup after %lu ms: %zu differences\n", mode, after, left.size());
         EXPECT_TRUE(left.empty()) << Narrow(mode) << " setup ended after " << after << " ms: "
@@ -431,6 +460,7 @@ TEST_P(RoundTripEnded, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
         if (GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES) {
             EXPECT_TRUE(harness::UninstallWithTool(tool_).finished);
         }
+        RemoveReplaceFileLeftovers(folder_);
         std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
         // The one thing a run ended from outside can leave: its script, when it ended between
         // writing the script and starting it (no later run can tell that script from one being
