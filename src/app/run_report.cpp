@@ -18,12 +18,6 @@
 
 namespace {
 
-void AppendTwoDigits(std::wstring& text, unsigned value)
-{
-    if (value < 10) text += L'0';
-    text += NumberText(value);
-}
-
 // Korvid-setup-20261213-174501-1234.log: runs of one second stay apart by their process id.
 std::wstring DefaultLogName(bool setup)
 {
@@ -31,12 +25,12 @@ std::wstring DefaultLogName(bool setup)
     GetLocalTime(&now);
     std::wstring name = setup ? L"Korvid-setup-" : L"Korvid-uninstall-";
     name += NumberText(now.wYear);
-    AppendTwoDigits(name, now.wMonth);
-    AppendTwoDigits(name, now.wDay);
+    AppendPaddedNumber(name, now.wMonth, 2);
+    AppendPaddedNumber(name, now.wDay, 2);
     name += L'-';
-    AppendTwoDigits(name, now.wHour);
-    AppendTwoDigits(name, now.wMinute);
-    AppendTwoDigits(name, now.wSecond);
+    AppendPaddedNumber(name, now.wHour, 2);
+    AppendPaddedNumber(name, now.wMinute, 2);
+    AppendPaddedNumber(name, now.wSecond, 2);
     name += L'-' + NumberText(GetCurrentProcessId()) + L".log";
     return name;
 }

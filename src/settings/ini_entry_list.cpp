@@ -122,6 +122,7 @@ void IniEntryList::Clear()
     indexedCount_ = 0;
     removedCount_ = 0;
     unusedLength_ = 0;
+    partial_ = false;
 }
 
 void IniEntryList::Reserve(size_t count, size_t characters)

@@ -33,6 +33,10 @@ public:
     // Removes every entry whose name begins with the prefix.
     void RemoveNamesStartingWith(std::wstring_view prefix);
     void Clear();
+    // The text the entries came from held bytes that could not be decoded: the entries are not all
+    // its lines, and the file must never be written from them. Cleared by Clear.
+    void MarkPartial() { partial_ = true; }
+    bool Partial() const { return partial_; }
     // Makes room for this many more entries whose names and values have this total length.
     void Reserve(size_t count, size_t characters);
 
@@ -92,4 +96,5 @@ private:
     size_t indexedCount_ = 0;  // indexed names
     size_t removedCount_ = 0;
     size_t unusedLength_ = 0;  // characters in text_ of removed entries and replaced values
+    bool partial_ = false;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "fs/disk_file.h"
 #include "fs/file_ops.h"
@@ -81,28 +80,14 @@ bool FindIniFile(std::wstring& path)
     return !path.empty() && PathExists(path);
 }
 
-namespace {
-
-// Files whose text held bytes that could not be decoded: the entries read from them are not all
-// the file holds, and a save would write the replacement characters over the user's lines. Never
-// destroyed: the store saves while the process ends.
-std::vector<std::wstring>& FilesNotToSave()
-{
-    static std::vector<std::wstring>* files = new std::vector<std::wstring>();
-    return *files;
-}
-
-}  // namespace
-
 bool LoadIniEntries(const std::wstring& path, IniEntryList& entries)
 {
     std::wstring text;
     size_t start = 0;
     bool exact = true;
     if (!ReadText(path, text, start, exact)) return false;
-    std::vector<std::wstring>& notToSave = FilesNotToSave();
-    notToSave.erase(std::remove(notToSave.begin(), notToSave.end(), path), notToSave.end());
-    if (!exact) notToSave.push_back(path);
+    // A save would write the replacement characters over the user's lines.
+    if (!exact) entries.MarkPartial();
     // The lines are found and parsed in one pass over the text as read, and the entries' names
     // and values stay where they are in it: nothing of the text is moved or copied. A line break
     // at the end closes the last line.
@@ -133,8 +118,7 @@ bool RewriteInPlace(const std::wstring& path, const IniEntryList& entries)
 
 bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
 {
-    const std::vector<std::wstring>& notToSave = FilesNotToSave();
-    if (std::find(notToSave.begin(), notToSave.end(), path) != notToSave.end()) return false;
+    if (entries.Partial()) return false;
     // Rewriting a read-only file in place fails; replacing it by renaming would not everywhere, so
     // the file's protection is honoured here.
     uint32_t attributes = GetAttributes(path);

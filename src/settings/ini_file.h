@@ -19,8 +19,8 @@ bool LoadIniEntries(const std::wstring& path, IniEntryList& entries);
 // temporary file beside the target, is flushed to disk, and only then replaces the target, which
 // keeps its attributes and permissions; a failure on the way leaves the previous file as it was.
 // When another program holds the file so that it cannot be replaced but may be written, the text
-// is written into the file itself instead. A read-only file is left alone, and so is a file whose
-// text held bytes that LoadIniEntries could not decode. True when saved.
+// is written into the file itself instead. A read-only file is left alone, and so is any file
+// when the entries came from a text with bytes LoadIniEntries could not decode. True when saved.
 bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries);
 
 // The name the text is written to before it replaces the file at path.

@@ -8,6 +8,7 @@
 #include "fs/file_ops.h"
 #include "fs/path.h"
 #include "util/module_function.h"
+#include "util/number_text.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -78,9 +79,9 @@ bool MakeScriptFolder(std::wstring& out)
 {
     std::wstring parent;
     if (!ScriptFolderParent(parent)) return false;
-    const std::wstring base = JoinPath(parent, L"Kbx$Uninstall") + std::to_wstring(GetCurrentProcessId()) + L".";
+    const std::wstring base = JoinPath(parent, L"Kbx$Uninstall") + NumberText(GetCurrentProcessId()) + L".";
     for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-        std::wstring folder = base + std::to_wstring(RandomNumber(attempt));
+        std::wstring folder = base + NumberText(RandomNumber(attempt));
         if (CreateRestrictedFolder(folder)) {
             out = folder;
             return true;

@@ -51,3 +51,10 @@ int64_t ParseInt(const wchar_t* text)
     if (minus && result >= 0) result = -result;
     return result;
 }
+
+void AppendPaddedNumber(std::wstring& text, uint64_t value, size_t width)
+{
+    const std::wstring digits = NumberText(value);
+    if (digits.size() < width) text.append(width - digits.size(), L'0');
+    text += digits;
+}

@@ -12,14 +12,6 @@ std::unique_ptr<RunLog>& LogSlot()
     return log;
 }
 
-// Two digits, with a leading zero; three for milliseconds.
-void AppendDigits(std::wstring& text, unsigned value, size_t width)
-{
-    std::wstring digits = NumberText(value);
-    if (digits.size() < width) text.append(width - digits.size(), L'0');
-    text += digits;
-}
-
 std::string ToUtf8(const std::wstring& text)
 {
     if (text.empty()) return std::string();
@@ -52,13 +44,13 @@ void RunLog::Write(const std::wstring& text)
     GetLocalTime(&now);
     std::wstring line;
     line.reserve(text.size() + 16);
-    AppendDigits(line, now.wHour, 2);
+    AppendPaddedNumber(line, now.wHour, 2);
     line += L':';
-    AppendDigits(line, now.wMinute, 2);
+    AppendPaddedNumber(line, now.wMinute, 2);
     line += L':';
-    AppendDigits(line, now.wSecond, 2);
+    AppendPaddedNumber(line, now.wSecond, 2);
     line += L'.';
-    AppendDigits(line, now.wMilliseconds, 3);
+    AppendPaddedNumber(line, now.wMilliseconds, 3);
     line += L' ';
     // One event, one line, whatever the text holds.
     for (wchar_t c : text) line += (c == L'\r' || c == L'\n') ? L' ' : c;
