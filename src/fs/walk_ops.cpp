@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "fs/file_ops.h"
+#include "fs/held_entries.h"
 #include "fs/second_attempt.h"
 
 namespace {
@@ -41,6 +42,26 @@ bool ClearAttributesInWalk(const std::wstring& path)
     return CallInWalk(path, [](const wchar_t* p) { return SetFileAttributesW(p, FILE_ATTRIBUTE_NORMAL); });
 }
 
-bool DeleteFileInWalk(const std::wstring& path) { return CallInWalk(path, DeleteFileW); }
+namespace {
 
-bool RemoveEmptyFolderInWalk(const std::wstring& path) { return CallInWalk(path, RemoveDirectoryW); }
+// The entry is held through the handle of the folder that holds it and deleted by that handle:
+// a link in its place is never followed, and what goes is what was looked at.
+bool DeleteHeldAtPath(const std::wstring& path, bool folder)
+{
+    std::wstring parentPath = path;
+    while (!parentPath.empty() && IsSeparator(parentPath.back())) parentPath.pop_back();
+    const std::wstring name = NamePart(parentPath);
+    FolderOf(parentPath);
+    if (parentPath.empty()) parentPath = L".";
+    HeldEntry parent;
+    if (name.empty() || HoldFolderByPath(parentPath, parent) != ERROR_SUCCESS) return false;
+    HeldEntry entry;
+    if (HoldEntryIn(parent, name, entry) != ERROR_SUCCESS || entry.IsLink() || entry.IsFolder() != folder) return false;
+    return DeleteHeld(entry) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool DeleteFileInWalk(const std::wstring& path) { return DeleteHeldAtPath(path, false); }
+
+bool RemoveEmptyFolderInWalk(const std::wstring& path) { return DeleteHeldAtPath(path, true); }

@@ -3,6 +3,10 @@
 // now and then (in use, not empty, already gone). The second attempt in the extended-length form is
 // made only when it can reach what the plain form could not: for a path too long for the plain
 // form. A path whose plain form names another entry goes to the extended form at once, as always.
+//
+// The two deletions hold the entry through the handle of the folder that holds it and delete it
+// by that handle (held_entries.h), whatever its attributes: a link in the entry's place is never
+// deleted through, and a file is never taken for a folder or the other way round.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,360 @@
+#include "fs/held_entries.h"
+
+#include <winternl.h>
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "fs/path.h"
+#include "fs/second_attempt.h"
+#include "util/module_function.h"
+#include "util/text_compare.h"
+
+namespace {
+
+// The native file calls open relative to a folder's handle and delete by disposition on every
+// Windows the program serves; no import library names them, so they are looked up in ntdll.
+using CreateFileCall = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
+                                        ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
+using QueryDirectoryCall = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG, int, BOOLEAN,
+                                            PUNICODE_STRING, BOOLEAN);
+using FileInformationCall = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, int);
+using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
+
+struct NativeCalls {
+    CreateFileCall createFile = LoadedModuleFunction<CreateFileCall>(L"ntdll.dll", "NtCreateFile");
+    QueryDirectoryCall queryDirectory = LoadedModuleFunction<QueryDirectoryCall>(L"ntdll.dll", "NtQueryDirectoryFile");
+    FileInformationCall queryInformation =
+        LoadedModuleFunction<FileInformationCall>(L"ntdll.dll", "NtQueryInformationFile");
+    FileInformationCall setInformation = LoadedModuleFunction<FileInformationCall>(L"ntdll.dll", "NtSetInformationFile");
+    StatusToErrorCall statusToError = LoadedModuleFunction<StatusToErrorCall>(L"ntdll.dll", "RtlNtStatusToDosError");
+
+    bool Loaded() const
+    {
+        return createFile && queryDirectory && queryInformation && setInformation && statusToError;
+    }
+};
+
+const NativeCalls& Native()
+{
+    static const NativeCalls calls;
+    return calls;
+}
+
+const int kDirectoryInformation = 1;
+const int kBasicInformation = 4;
+const int kNameInformation = 9;
+const int kRenameInformation = 10;
+const int kDispositionInformation = 13;
+
+const NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
+const NTSTATUS kSharingViolation = static_cast<NTSTATUS>(0xC0000043);
+const NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
+
+const uint32_t kAttributesInTheWay = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+const ACCESS_MASK kDeleteAccess =
+    DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+const ACCESS_MASK kLookAccess = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+struct BasicInformation {
+    LARGE_INTEGER creationTime;
+    LARGE_INTEGER lastAccessTime;
+    LARGE_INTEGER lastWriteTime;
+    LARGE_INTEGER changeTime;
+    ULONG attributes;
+};
+
+DWORD ErrorOf(NTSTATUS status) { return status >= 0 ? ERROR_SUCCESS : Native().statusToError(status); }
+
+bool IsSingleName(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L"..") return false;
+    for (wchar_t c : name) {
+        if (IsSeparator(c) || c == 0) return false;
+    }
+    return true;
+}
+
+DWORD QueryAttributes(HANDLE handle, uint32_t& attributes)
+{
+    BasicInformation basic{};
+    IO_STATUS_BLOCK io{};
+    NTSTATUS status = Native().queryInformation(handle, &io, &basic, sizeof(basic), kBasicInformation);
+    if (status >= 0) attributes = basic.attributes;
+    return ErrorOf(status);
+}
+
+DWORD QueryVolumeName(HANDLE handle, std::wstring& name)
+{
+    // The longest name the system has, in bytes, after the length field.
+    std::vector<BYTE> buffer(sizeof(ULONG) + kLongestPath * sizeof(wchar_t) + sizeof(wchar_t));
+    IO_STATUS_BLOCK io{};
+    NTSTATUS status =
+        Native().queryInformation(handle, &io, buffer.data(), static_cast<ULONG>(buffer.size()), kNameInformation);
+    if (status < 0) return ErrorOf(status);
+    ULONG length = 0;
+    std::memcpy(&length, buffer.data(), sizeof(length));
+    length = length / sizeof(wchar_t);
+    if (length > kLongestPath) length = kLongestPath;
+    name.assign(reinterpret_cast<const wchar_t*>(buffer.data() + sizeof(ULONG)), length);
+    return ERROR_SUCCESS;
+}
+
+// What the handle shows of itself: its attributes and its name.
+DWORD Describe(HeldEntry& entry)
+{
+    DWORD error = QueryAttributes(entry.handle.get(), entry.attributes);
+    if (error == ERROR_SUCCESS) error = QueryVolumeName(entry.handle.get(), entry.volumeName);
+    if (error != ERROR_SUCCESS) return error;
+    entry.reparsePoint = (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return ERROR_SUCCESS;
+}
+
+NTSTATUS OpenRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK access, HANDLE& out)
+{
+    UNICODE_STRING text;
+    text.Buffer = const_cast<wchar_t*>(name.c_str());
+    text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    text.MaximumLength = text.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK io{};
+    out = nullptr;
+    NTSTATUS status = Native().createFile(
+        &out, access, &attributes, &io, nullptr, 0, kShareAll, FILE_OPEN,
+        FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT, nullptr, 0);
+    if (status < 0) out = nullptr;
+    return status;
+}
+
+DWORD SetDisposition(HeldEntry& entry)
+{
+    struct {
+        BOOLEAN deleteFile;
+    } disposition{TRUE};
+    IO_STATUS_BLOCK io{};
+    NTSTATUS status =
+        Native().setInformation(entry.handle.get(), &io, &disposition, sizeof(disposition), kDispositionInformation);
+    if (status < 0) return ErrorOf(status);
+    // Gone as the handle closes.
+    entry.handle.reset();
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD HoldFolderByPath(const std::wstring& path, HeldEntry& out)
+{
+    out = HeldEntry();
+    if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
+    HANDLE handle = CallWithSecondAttempt(
+        path,
+        [](const std::wstring& p) {
+            return CreateFileW(p.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+                               kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        },
+        [](HANDLE h) { return h == INVALID_HANDLE_VALUE; });
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+    out.handle.reset(handle);
+    DWORD error = Describe(out);
+    if (error != ERROR_SUCCESS) return error;
+    // Reached through the path as the caller gave it: a link on its way is the caller's choice.
+    out.reparsePoint = false;
+    if (!out.IsFolder()) {
+        out = HeldEntry();
+        return ERROR_DIRECTORY;
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD HoldEntryIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& out)
+{
+    out = HeldEntry();
+    if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
+    if (!folder.handle || !IsSingleName(name)) return ERROR_INVALID_NAME;
+    if (name.size() > kLongestPath) return ERROR_FILENAME_EXCED_RANGE;
+    HANDLE handle = nullptr;
+    NTSTATUS status = OpenRelative(folder.handle.get(), name, kDeleteAccess, handle);
+    if (status == kSharingViolation || status == kAccessDenied) {
+        // Still looked at, so that the caller learns what it is and why it stays.
+        out.deleteRefused = ErrorOf(status);
+        status = OpenRelative(folder.handle.get(), name, kLookAccess, handle);
+    }
+    if (status < 0) return ErrorOf(status);
+    out.handle.reset(handle);
+    DWORD error = Describe(out);
+    if (error != ERROR_SUCCESS) {
+        out = HeldEntry();
+        return error;
+    }
+    // A system that follows a link although told not to names the entry it reached instead.
+    std::wstring expected = folder.volumeName;
+    if (expected.empty() || !IsSeparator(expected.back())) expected += L'\\';
+    expected += name;
+    out.openedElsewhere = CompareTextNoCase(expected.c_str(), out.volumeName.c_str()) != 0;
+    return ERROR_SUCCESS;
+}
+
+DWORD HoldBelow(const HeldEntry& base, const std::wstring& relative, HeldBelow& out)
+{
+    out = HeldBelow();
+    std::vector<std::wstring> components;
+    size_t begin = 0;
+    while (begin < relative.size()) {
+        size_t end = begin;
+        while (end < relative.size() && !IsSeparator(relative[end])) ++end;
+        if (end > begin) components.push_back(relative.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    if (components.empty()) return ERROR_INVALID_NAME;
+    for (size_t i = 0; i + 1 < components.size(); ++i) {
+        HeldEntry next;
+        DWORD error = HoldEntryIn(out.Folder(base), components[i], next);
+        if (error != ERROR_SUCCESS) {
+            out = HeldBelow();
+            return error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error;
+        }
+        if (next.IsLink()) {
+            out = HeldBelow();
+            return kLinkRefused;
+        }
+        if (!next.IsFolder()) {
+            out = HeldBelow();
+            return ERROR_PATH_NOT_FOUND;
+        }
+        out.parent = std::move(next);
+    }
+    out.name = components.back();
+    DWORD error = HoldEntryIn(out.Folder(base), out.name, out.entry);
+    if (error != ERROR_SUCCESS) out = HeldBelow();
+    return error;
+}
+
+DWORD ReadFolderNames(const HeldEntry& folder, std::vector<std::wstring>& names)
+{
+    names.clear();
+    if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
+    if (!folder.handle || !folder.IsRealFolder()) return ERROR_DIRECTORY;
+    std::vector<ULONGLONG> buffer(64 * 1024 / sizeof(ULONGLONG));
+    const ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG));
+    BOOLEAN restart = TRUE;
+    for (;;) {
+        IO_STATUS_BLOCK io{};
+        NTSTATUS status = Native().queryDirectory(folder.handle.get(), nullptr, nullptr, nullptr, &io, buffer.data(),
+                                                  bytes, kDirectoryInformation, FALSE, nullptr, restart);
+        restart = FALSE;
+        if (status == kNoMoreFiles) return ERROR_SUCCESS;
+        if (status < 0) return ErrorOf(status);
+        const BYTE* at = reinterpret_cast<const BYTE*>(buffer.data());
+        for (;;) {
+            const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(at);
+            std::wstring name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") names.push_back(std::move(name));
+            if (entry->NextEntryOffset == 0) break;
+            at += entry->NextEntryOffset;
+        }
+    }
+}
+
+DWORD DeleteHeld(HeldEntry& entry)
+{
+    if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
+    if (!entry.handle) return ERROR_INVALID_HANDLE;
+    if (entry.IsLink()) return kLinkRefused;
+    if (entry.deleteRefused != ERROR_SUCCESS) return entry.deleteRefused;
+    if ((entry.attributes & kAttributesInTheWay) != 0) {
+        // Times left at zero stay as they are; "normal" is how the call spells no attributes.
+        BasicInformation basic{};
+        basic.attributes = FILE_ATTRIBUTE_NORMAL;
+        IO_STATUS_BLOCK io{};
+        if (Native().setInformation(entry.handle.get(), &io, &basic, sizeof(basic), kBasicInformation) >= 0)
+            entry.attributes &= ~kAttributesInTheWay;
+    }
+    return SetDisposition(entry);
+}
+
+DWORD DeleteHeldLink(HeldEntry& entry)
+{
+    if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
+    if (!entry.handle) return ERROR_INVALID_HANDLE;
+    // Only a handle that is the link itself: deleting through one the system opened elsewhere would
+    // delete what the link leads to.
+    if (!entry.reparsePoint || entry.openedElsewhere) return kLinkRefused;
+    if (entry.deleteRefused != ERROR_SUCCESS) return entry.deleteRefused;
+    return SetDisposition(entry);
+}
+
+bool DeleteHeldTree(HeldEntry& folder)
+{
+    struct Level {
+        HeldEntry folder;
+        std::vector<std::wstring> names;
+        size_t next = 0;
+    };
+    if (!folder.handle || !folder.IsRealFolder()) return false;
+    std::vector<Level> open;
+    open.push_back(Level{std::move(folder), {}, 0});
+    if (ReadFolderNames(open.back().folder, open.back().names) != ERROR_SUCCESS) return false;
+    if (EntriesReadHook()) EntriesReadHook()();
+    // Depth first without recursion: a tree may be deeper than the stack would allow.
+    while (!open.empty()) {
+        Level& level = open.back();
+        if (level.next == level.names.size()) {
+            HeldEntry emptied = std::move(level.folder);
+            open.pop_back();
+            const bool gone = DeleteHeld(emptied) == ERROR_SUCCESS;
+            if (open.empty()) return gone;
+            continue;
+        }
+        const std::wstring& name = level.names[level.next++];
+        HeldEntry child;
+        if (HoldEntryIn(level.folder, name, child) != ERROR_SUCCESS) continue;
+        if (child.IsLink()) {
+            DeleteHeldLink(child);
+        } else if (child.IsFolder()) {
+            Level inner{std::move(child), {}, 0};
+            if (ReadFolderNames(inner.folder, inner.names) != ERROR_SUCCESS) continue;
+            if (EntriesReadHook()) EntriesReadHook()();
+            open.push_back(std::move(inner));  // level is not used past this point
+        } else {
+            DeleteHeld(child);
+        }
+    }
+    return false;
+}
+
+DWORD RenameHeld(HeldEntry& entry, const HeldEntry& folder, const std::wstring& newName)
+{
+    if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
+    if (!entry.handle || !folder.handle) return ERROR_INVALID_HANDLE;
+    if (!IsSingleName(newName) || newName.size() > kLongestPath) return ERROR_INVALID_NAME;
+    if (entry.deleteRefused != ERROR_SUCCESS) return entry.deleteRefused;
+    struct RenameHeader {
+        BOOLEAN replaceIfExists;
+        HANDLE rootDirectory;
+        ULONG nameLength;
+        WCHAR name[1];
+    };
+    const size_t nameOffset = offsetof(RenameHeader, name);
+    const size_t nameBytes = newName.size() * sizeof(wchar_t);
+    std::vector<ULONGLONG> buffer((nameOffset + nameBytes + sizeof(wchar_t)) / sizeof(ULONGLONG) + 1);
+    RenameHeader header{};
+    header.replaceIfExists = FALSE;
+    header.rootDirectory = folder.handle.get();
+    header.nameLength = static_cast<ULONG>(nameBytes);
+    BYTE* bytes = reinterpret_cast<BYTE*>(buffer.data());
+    std::memcpy(bytes, &header, nameOffset);
+    std::memcpy(bytes + nameOffset, newName.data(), nameBytes);
+    IO_STATUS_BLOCK io{};
+    NTSTATUS status = Native().setInformation(entry.handle.get(), &io, bytes,
+                                              static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)), kRenameInformation);
+    return ErrorOf(status);
+}
+
+std::function<void()>& EntriesReadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}

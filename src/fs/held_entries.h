@@ -1,0 +1,85 @@
+#pragma once
+// Deletion through handles. Every entry is opened relative to the handle of the folder that holds
+// it, a link is opened as the link itself and never entered, and what is deleted is the entry whose
+// handle is held, by the disposition of that handle. No path is resolved twice: a folder emptied and
+// turned into a mount point or link after it was looked at cannot send a deletion elsewhere.
+//
+// Results are Win32 error codes (ERROR_SUCCESS when done).
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "util/unique_resource.h"
+
+// The result when a link stands where a real file or folder is needed: nothing is done through it.
+const DWORD kLinkRefused = ERROR_CANT_ACCESS_FILE;
+
+// An entry held open for deletion: a file, a folder or a link.
+struct HeldEntry {
+    UniqueFileHandle handle;
+    uint32_t attributes = 0;
+    // The handle itself shows a reparse point: a link opened as the link, which may be deleted as one.
+    bool reparsePoint = false;
+    // The system opened another entry than the one named (a link it followed although asked not to,
+    // as Wine does): it is never entered and never deleted.
+    bool openedElsewhere = false;
+    // Why the entry could be held for its attributes only (another program holds it without
+    // letting it be deleted, say); ERROR_SUCCESS when it is held for deletion.
+    DWORD deleteRefused = ERROR_SUCCESS;
+    // The entry as the system names it on its volume ("\folder\name").
+    std::wstring volumeName;
+
+    bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool IsLink() const { return reparsePoint || openedElsewhere; }
+    bool IsRealFolder() const { return IsFolder() && !IsLink(); }
+};
+
+// The folder a full path names, as the path reaches it, held as the start of a walk: the caller
+// vouches for every folder on the way (the install folder, the temporary folder). Fails with
+// ERROR_DIRECTORY for anything but a folder.
+DWORD HoldFolderByPath(const std::wstring& path, HeldEntry& out);
+
+// The entry of the held folder with that name (one component, no separator; never "." or "..").
+// A link is held as the link.
+DWORD HoldEntryIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& out);
+
+// The entry that a path relative to a held folder names ("a\b\c.txt"), reached one component at a
+// time through handles. Every folder on the way must be a real folder: a link there gives
+// kLinkRefused and nothing is held. The folder holding the entry is held in parent,
+// unless that is the base itself (then parent stays empty).
+struct HeldBelow {
+    HeldEntry parent;
+    HeldEntry entry;
+    std::wstring name;  // the entry's last component
+    const HeldEntry& Folder(const HeldEntry& base) const { return parent.handle ? parent : base; }
+};
+DWORD HoldBelow(const HeldEntry& base, const std::wstring& relative, HeldBelow& out);
+
+// The names in a held real folder, "." and ".." left out.
+DWORD ReadFolderNames(const HeldEntry& folder, std::vector<std::wstring>& names);
+
+// Deletes a held file or empty folder, whatever its attributes (read-only, hidden and system are
+// cleared through the handle first). Refused for a link (kLinkRefused). The entry
+// goes when the handle closes, which this does on success.
+DWORD DeleteHeld(HeldEntry& entry);
+
+// Deletes a held link as the link. Refused unless the handle itself is the reparse point: what a
+// link leads to is never deleted.
+DWORD DeleteHeldLink(HeldEntry& entry);
+
+// Empties a held real folder depth first and deletes it; every folder emptied on the way goes too,
+// and every link met goes as the link (where the system can remove one). What could not be deleted
+// stays, with the folders that hold it. True when the folder is gone.
+bool DeleteHeldTree(HeldEntry& folder);
+
+// Renames a held entry within the held folder that holds it; an existing entry is never replaced.
+DWORD RenameHeld(HeldEntry& entry, const HeldEntry& folder, const std::wstring& newName);
+
+// Called, when set, after a folder's names were read and before any of them is deleted; also after
+// a list of entries to delete was checked and before the deletion. Null unless a test sets it: the
+// moment at which a folder can be swapped for a link cannot be reached otherwise.
+std::function<void()>& EntriesReadHook();
