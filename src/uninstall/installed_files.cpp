@@ -8,7 +8,7 @@
 
 #include "fs/entry_moves.h"
 #include "fs/file_ops.h"
-#include "fs/link_removal.h"
+#include "fs/held_entries.h"
 #include "fs/path.h"
 #include "fs/walk_ops.h"
 #include "uninstall/install_list.h"
@@ -19,12 +19,11 @@
 namespace {
 
 const int kParkingNumbers = 1000;
-const uint32_t kAttributesToClear = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 struct PendingEntry {
-    std::wstring fullPath;
-    size_t depth = 0;  // components in the entry
-    uint32_t attributes = 0;
+    std::wstring entry;     // as listed, relative to the install folder
+    std::wstring fullPath;  // for the log, the parking name and the restart
+    size_t depth = 0;       // components in the entry
 };
 
 size_t ComponentCount(const std::wstring& entry)
@@ -71,68 +70,86 @@ bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
            CompareTextNoCase(name.c_str(), L"Uninstall.lst") == 0;
 }
 
-// True when the file was handed to the system for deletion at the next restart. When the system
-// refuses (no rights to its list of such deletions, a file on a network share), a parked file takes
-// its listed name again, so that it stays where the user and a later run look for it. where tells
-// where the file is afterwards.
-bool ParkForRestart(const std::wstring& fullPath, std::wstring& where)
+// True when the file was handed to the system for deletion at the next restart. It is renamed
+// through its own handle, within the folder that holds it, so that the rename cannot be sent
+// elsewhere either. When the system refuses (no rights to its list of such deletions, a file on a
+// network share), a parked file takes its listed name again, so that it stays where the user and a
+// later run look for it. where tells where the file is afterwards.
+bool ParkForRestart(const PendingEntry& pending, HeldBelow& held, const HeldEntry& install, std::wstring& where)
 {
-    std::wstring parked = ParkingName(fullPath);
-    const bool moved = MoveEntry(fullPath, parked);
-    where = moved ? parked : fullPath;
+    const std::wstring parked = ParkingName(pending.fullPath);
+    const HeldEntry& folder = held.Folder(install);
+    const bool moved = RenameHeld(held.entry, folder, NamePart(parked)) == ERROR_SUCCESS;
+    where = moved ? parked : pending.fullPath;
     if (DeleteAtRestart(where)) return true;
-    if (moved && MoveEntry(parked, fullPath)) where = fullPath;
+    if (moved && RenameHeld(held.entry, folder, held.name) == ERROR_SUCCESS) where = pending.fullPath;
     return false;
 }
 
-enum class Outcome { Removed, Gone, Folder, Stays };
+// Removed: deleted now. Gone: not there (any more), or refused for good. Folder: a folder or a
+// link, to go after the files of the same pass. Handed: waits for the restart, and is done with:
+// handing it over again would list it twice. Stays: to be tried again in a later pass.
+enum class Outcome { Removed, Gone, Folder, Handed, Stays };
 
 // Where listed files stay that could be neither deleted nor handed to the restart, by their listed
 // path: a later pass that deletes or schedules one takes it off again.
 using FilesLeft = std::map<std::wstring, std::wstring>;
 
-// Files are dealt with at once; folders are handed back, to go after the files of the same pass.
-// A listed file is almost always there and deletable, so the delete comes first and the attributes
-// are looked at only when it fails: one call for most entries.
-Outcome RemoveFileEntry(PendingEntry& entry, bool& restartNeeded, FilesLeft& left)
+// The entry, reached from the install folder one component at a time through handles; a link on
+// the way refuses it for good, whatever the list says.
+// False when it cannot be held, with what that means for the entry.
+bool HoldListed(const PendingEntry& pending, const HeldEntry& install, HeldBelow& held, Outcome& notHeld)
 {
-    if (DeleteFileInWalk(entry.fullPath)) {
-        left.erase(entry.fullPath);
-        if (LogWanted()) LogLine(L"deleted " + entry.fullPath);
-        return Outcome::Removed;
+    const DWORD error = HoldBelow(install, pending.entry, held);
+    if (error == ERROR_SUCCESS) return true;
+    notHeld = Outcome::Stays;
+    if (error == kLinkRefused) {
+        if (LogWanted()) LogLine(L"list entry refused (it passes through a link): " + pending.fullPath);
+        notHeld = Outcome::Gone;
     }
-    uint32_t attributes = GetAttributesInWalk(entry.fullPath);
-    entry.attributes = attributes;
-    if (attributes == kInvalidAttributes) return Outcome::Gone;
-    if (IsFolderAttr(attributes)) return Outcome::Folder;
-    if ((attributes & kAttributesToClear) != 0 && ClearAttributesInWalk(entry.fullPath) &&
-        DeleteFileInWalk(entry.fullPath)) {
-        left.erase(entry.fullPath);
-        if (LogWanted()) LogLine(L"deleted " + entry.fullPath);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) notHeld = Outcome::Gone;
+    return false;
+}
+
+// Files are dealt with at once, whatever their attributes; folders are handed back, to go after
+// the files of the same pass.
+Outcome RemoveFileEntry(const PendingEntry& pending, const HeldEntry& install, bool& restartNeeded, FilesLeft& left)
+{
+    HeldBelow held;
+    Outcome notHeld = Outcome::Stays;
+    if (!HoldListed(pending, install, held, notHeld)) return notHeld;
+    if (held.entry.IsFolder() || held.entry.IsLink()) return Outcome::Folder;
+    if (DeleteHeld(held.entry) == ERROR_SUCCESS) {
+        left.erase(pending.fullPath);
+        if (LogWanted()) LogLine(L"deleted " + pending.fullPath);
         return Outcome::Removed;
     }
     std::wstring where;
-    if (ParkForRestart(entry.fullPath, where)) {
+    if (ParkForRestart(pending, held, install, where)) {
         // Only a deletion the system took counts: a refused one would promise a restart that
         // removes nothing.
         restartNeeded = true;
-        left.erase(entry.fullPath);
-        if (LogWanted()) LogLine(L"in use, parked as " + where + L" and deleted at the next restart: " + entry.fullPath);
-    } else {
-        left[entry.fullPath] = where;
-        if (LogWanted()) LogLine(L"in use, and the system would not delete it at the restart: " + where);
+        left.erase(pending.fullPath);
+        if (LogWanted())
+            LogLine(L"in use, parked as " + where + L" and deleted at the next restart: " + pending.fullPath);
+        return Outcome::Handed;
     }
-    // Parked under another name, it is gone from here; when the rename failed, the next pass tries
-    // the listed name again.
-    return PathExists(entry.fullPath) ? Outcome::Stays : Outcome::Gone;
+    left[pending.fullPath] = where;
+    if (LogWanted()) LogLine(L"in use, and the system would not delete it at the restart: " + where);
+    // Parked under another name, it is gone from here; under its listed name, the next pass tries
+    // it again.
+    return where == pending.fullPath ? Outcome::Stays : Outcome::Gone;
 }
 
-bool RemoveFolderEntry(const PendingEntry& entry)
+bool RemoveFolderEntry(const PendingEntry& pending, const HeldEntry& install)
 {
+    HeldBelow held;
+    Outcome notHeld = Outcome::Stays;
+    if (!HoldListed(pending, install, held, notHeld)) return false;
     // A listed folder that is a link goes as the link; what it leads to is not ours.
-    if (IsReparseAttr(entry.attributes)) return DeleteLinkItself(entry.fullPath);
-    if ((entry.attributes & kAttributesToClear) != 0) ClearAttributesInWalk(entry.fullPath);
-    return RemoveEmptyFolderInWalk(entry.fullPath);
+    if (held.entry.IsLink()) return DeleteHeldLink(held.entry) == ERROR_SUCCESS;
+    if (!held.entry.IsFolder()) return false;
+    return DeleteHeld(held.entry) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -171,7 +188,22 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         // The running tool and the open list are the script's to delete, never tried here.
         const std::wstring fullPath = installFolder + entry;
         if (IsLeftForLater(fullPath, toolName)) continue;
-        pending.push_back({fullPath, ComponentCount(entry), 0});
+        pending.push_back({entry, fullPath, ComponentCount(entry)});
+    }
+    if (filesLeft) filesLeft->clear();
+    if (EntriesReadHook()) EntriesReadHook()();
+
+    // Every entry is reached from this handle: what the checks above saw by path decides nothing.
+    HeldEntry install;
+    std::wstring installPath = installFolder;
+    while (installPath.size() > 1 && IsSeparator(installPath.back()) && installPath[installPath.size() - 2] != L':')
+        installPath.pop_back();
+    if (!pending.empty() && HoldFolderByPath(installPath, install) != ERROR_SUCCESS) {
+        // Nothing can be deleted: every entry stays, and the list and the tool with them.
+        if (LogWanted()) LogLine(L"the install folder cannot be opened: " + installFolder);
+        if (filesLeft)
+            for (const PendingEntry& entry : pending) filesLeft->push_back(entry.fullPath);
+        return false;
     }
 
     bool restartNeeded = false;
@@ -186,9 +218,10 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         folders.clear();
         kept.clear();
         for (PendingEntry& entry : pending) {
-            switch (RemoveFileEntry(entry, restartNeeded, left)) {
+            switch (RemoveFileEntry(entry, install, restartNeeded, left)) {
             case Outcome::Removed: ++removedInPass; break;
-            case Outcome::Gone: break;
+            case Outcome::Gone:
+            case Outcome::Handed: break;
             case Outcome::Folder: folders.push_back(std::move(entry)); break;
             case Outcome::Stays: kept.push_back(std::move(entry)); break;
             }
@@ -197,7 +230,7 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         std::stable_sort(folders.begin(), folders.end(),
                          [](const PendingEntry& a, const PendingEntry& b) { return a.depth > b.depth; });
         for (PendingEntry& folder : folders) {
-            if (RemoveFolderEntry(folder)) {
+            if (RemoveFolderEntry(folder, install)) {
                 ++removedInPass;
                 if (LogWanted()) LogLine(L"deleted folder " + folder.fullPath);
             } else {
@@ -211,7 +244,6 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
             if (left.find(entry.fullPath) == left.end()) LogLine(L"left: " + entry.fullPath);
     }
     if (filesLeft) {
-        filesLeft->clear();
         for (const auto& file : left) filesLeft->push_back(file.second);
     }
     return restartNeeded;

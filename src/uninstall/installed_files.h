@@ -9,10 +9,12 @@
 std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entries, const std::wstring& installFolder);
 
 // Deletes every entry of EntriesToRemove, in passes until one deletes nothing, so that a folder
-// listed before its contents goes once it is empty. The tool's own file and "Uninstall.lst" are
-// left for later. A file that cannot be deleted is renamed to "<name>.<N>.tmp" (the first free N)
-// and handed to the system for deletion at the next restart; the result tells whether the system
-// took at least one. A file the system would not take keeps (or gets back) its listed name and is
+// listed before its contents goes once it is empty. Each entry is reached from the install folder's
+// handle one component at a time and deleted through its own handle, whatever its attributes: a
+// folder on the way that is (or became) a link refuses the entry, and a listed link goes as the
+// link. The tool's own file and "Uninstall.lst" are left for later. A file that cannot be deleted
+// is renamed to "<name>.<N>.tmp" (the first free N) and handed to the system for deletion at the
+// next restart, once; the result tells whether the system took at least one. A file the system would not take keeps (or gets back) its listed name and is
 // named in filesLeft, where it stays; filesLeft is empty when every file went or was taken.
 bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::wstring& installFolder,
                           const std::wstring& toolPath, std::vector<std::wstring>* filesLeft = nullptr);
