@@ -70,6 +70,27 @@ bool MakeFolderLink(const std::wstring& link, const std::wstring& target)
     });
 }
 
+bool MakeFileLink(const std::wstring& link, const std::wstring& target)
+{
+    std::wstring unixLink;
+    std::wstring unixTarget;
+    if (!UnixLinkPath(link, unixLink) || !UnixPathOf(target, unixTarget)) return false;
+    StartLinuxProgram(L"ln", L"-s \"" + unixTarget + L"\" \"" + unixLink + L"\"");
+    return WaitForAttributes(link, [](DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES; });
+}
+
+bool ReplaceWithFolderLink(const std::wstring& folder, const std::wstring& target)
+{
+    std::wstring unixFolder;
+    std::wstring unixTarget;
+    if (!UnixLinkPath(folder, unixFolder) || !UnixPathOf(target, unixTarget)) return false;
+    // Linux's own calls: Wine would not remove a folder that the code under test holds open.
+    StartLinuxProgram(L"sh", L"-c \"rm -rf '" + unixFolder + L"' && ln -s '" + unixTarget + L"' '" + unixFolder + L"'\"");
+    return WaitForAttributes(folder, [](DWORD attributes) {
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    });
+}
+
 bool RemoveFolderLink(const std::wstring& link)
 {
     std::wstring unixLink;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/held_entries.h"
 #include "harness/folder_link.h"
 #include "harness/refused_key.h"
 #include "harness/restart_deletions.h"
@@ -288,4 +289,57 @@ TEST(InstalledFiles, RefusedEntriesAreNoneToRemove)
     std::vector<std::wstring> mixed = refused;
     mixed.push_back(L"inside.txt");
     EXPECT_EQ(std::vector<std::wstring>{L"inside.txt"}, EntriesToRemove(mixed, install.folder + L"\\"));
+}
+
+// A listed folder swapped for a link after the list's entries were checked and before they are
+// deleted (possible wherever users can write the install folder): the folder behind the link keeps
+// every file and subfolder.
+TEST(InstalledFiles, ListedFolderSwappedForALinkBeforeTheDeletionIsNotFollowed)
+{
+    InstallFolder install(L"swapped");
+    const std::wstring elsewhere = install.root + L"\\elsewhere";
+    ASSERT_TRUE(MakeFolder(elsewhere));
+    ASSERT_TRUE(MakeFolder(elsewhere + L"\\inner"));
+    ASSERT_TRUE(MakeFile(elsewhere + L"\\a.txt", "keep"));
+    ASSERT_TRUE(MakeFile(elsewhere + L"\\inner\\b.txt", "keep"));
+    for (const wchar_t* folder : {L"data", L"data\\inner"}) ASSERT_TRUE(MakeFolder(install.Path(folder)));
+    for (const wchar_t* file : {L"data\\a.txt", L"data\\inner\\b.txt", L"own.txt"})
+        ASSERT_TRUE(MakeFile(install.Path(file)));
+    struct Swap {
+        ~Swap()
+        {
+            EntriesReadHook() = nullptr;
+            harness::RemoveFolderLink(link);
+        }
+        std::wstring link;
+        bool done = false;
+    } swap{install.Path(L"data")};
+    EntriesReadHook() = [&swap, &elsewhere] { swap.done = harness::ReplaceWithFolderLink(swap.link, elsewhere); };
+
+    install.Remove({L"data\\a.txt", L"data\\inner\\b.txt", L"data\\inner", L"data", L"own.txt"});
+
+    ASSERT_TRUE(swap.done);
+    EXPECT_EQ("keep", harness::ReadFileBytes(Raw(elsewhere + L"\\a.txt")));
+    EXPECT_EQ("keep", harness::ReadFileBytes(Raw(elsewhere + L"\\inner\\b.txt")));
+    EXPECT_FALSE(Exists(install.Path(L"own.txt")));
+}
+
+// A file in use that stays through several passes is handed to the restart once.
+TEST(InstalledFiles, FileInUseIsInTheRestartListOnce)
+{
+    SavedRegistryValue pending(HKEY_LOCAL_MACHINE, kSessionManagerKey, L"PendingFileRenameOperations");
+    InstallFolder install(L"inuse-once");
+    ASSERT_TRUE(MakeFolder(install.Path(L"sub")));
+    ASSERT_TRUE(MakeFolder(install.Path(L"sub\\deeper")));
+    for (const wchar_t* file : {L"A.dll", L"sub\\deeper\\x.txt"}) ASSERT_TRUE(MakeFile(install.Path(file)));
+    UniqueFileHandle held = Hold(install.Path(L"A.dll"));
+    ASSERT_TRUE(held.valid());
+
+    // The deletions of the first pass call for another, which meets the held file again.
+    EXPECT_TRUE(install.Remove({L"sub", L"A.dll", L"sub\\deeper", L"sub\\deeper\\x.txt"}));
+    EXPECT_FALSE(Exists(install.Path(L"sub")));
+    size_t times = 0;
+    for (const std::wstring& waiting : harness::PendingDeletions())
+        if (_wcsicmp(waiting.c_str(), (L"\\??\\" + install.Path(L"A.dll")).c_str()) == 0) ++times;
+    EXPECT_EQ(1u, times);
 }
