@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "fs/held_entries.h"
 #include "fs/second_attempt.h"
 
 uint32_t GetAttributes(const std::wstring& path)
@@ -26,9 +27,42 @@ bool ClearAttributes(const std::wstring& path)
     return CallWithSecondAttempt(path, [](const wchar_t* p) { return SetFileAttributesW(p, FILE_ATTRIBUTE_NORMAL); });
 }
 
-bool DeleteFileEntry(const std::wstring& path) { return CallWithSecondAttempt(path, DeleteFileW); }
+// Both deletions hold the entry through the folder that holds it and delete it by its handle, as
+// the plain calls would (attributes that forbid it still do): a link goes as the link, and what a
+// link leads to is never deleted, where the plain calls would on a system that follows links on
+// open (Wine does).
+bool DeleteFileEntry(const std::wstring& path)
+{
+    HeldEntry folder;
+    HeldEntry entry;
+    DWORD error = HoldAtPath(path, folder, entry);
+    if (error == ERROR_SUCCESS) {
+        if (entry.IsFolder())
+            error = ERROR_ACCESS_DENIED;
+        else
+            error = entry.IsLink() ? DeleteHeldLink(entry) : DeleteHeld(entry, Attributes::Keep);
+    }
+    SetLastError(error);
+    return error == ERROR_SUCCESS;
+}
 
-bool RemoveEmptyFolder(const std::wstring& path) { return CallWithSecondAttempt(path, RemoveDirectoryW); }
+bool RemoveEmptyFolder(const std::wstring& path)
+{
+    std::wstring folderPath = path;
+    while (folderPath.size() > 1 && IsSeparator(folderPath.back()) && folderPath[folderPath.size() - 2] != L':')
+        folderPath.pop_back();
+    HeldEntry folder;
+    HeldEntry entry;
+    DWORD error = HoldAtPath(folderPath, folder, entry);
+    if (error == ERROR_SUCCESS) {
+        if (!entry.IsFolder())
+            error = ERROR_DIRECTORY;
+        else
+            error = entry.IsLink() ? DeleteHeldLink(entry) : DeleteHeld(entry, Attributes::Keep);
+    }
+    SetLastError(error);
+    return error == ERROR_SUCCESS;
+}
 
 CreateFolderResult CreateFolder(const std::wstring& path)
 {

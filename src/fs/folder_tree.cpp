@@ -40,12 +40,8 @@ void DeleteFolderTree(const std::wstring& path)
     while (!full.empty() && IsSeparator(full.back())) full.pop_back();
     // The folder is taken through its parent's handle, so that it is the folder itself, and not
     // what a link in its place leads to, that is emptied.
-    const std::wstring name = NamePart(full);
-    std::wstring parentPath = full;
-    FolderOf(parentPath);
     HeldEntry parent;
-    if (name.empty() || HoldFolderByPath(parentPath, parent) != ERROR_SUCCESS) return;
     HeldEntry folder;
-    if (HoldEntryIn(parent, name, folder) != ERROR_SUCCESS || !folder.IsRealFolder()) return;
+    if (HoldAtPath(full, parent, folder) != ERROR_SUCCESS || !folder.IsRealFolder()) return;
     DeleteHeldTree(folder);
 }

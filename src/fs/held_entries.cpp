@@ -102,6 +102,35 @@ DWORD QueryVolumeName(HANDLE handle, std::wstring& name)
     return ERROR_SUCCESS;
 }
 
+// Whether two names of entries on a volume name the same entry, component by component. Dots and
+// spaces that end a component are not compared: Wine leaves them out of a folder's own name (not
+// of the names below it). The system where that matters follows no link on open, and there the
+// handle's own reparse point is what tells a link.
+bool SameVolumeName(const std::wstring& left, const std::wstring& right)
+{
+    size_t l = 0;
+    size_t r = 0;
+    for (;;) {
+        size_t lEnd = l;
+        while (lEnd < left.size() && !IsSeparator(left[lEnd])) ++lEnd;
+        size_t rEnd = r;
+        while (rEnd < right.size() && !IsSeparator(right[rEnd])) ++rEnd;
+        size_t lStop = lEnd;
+        while (lStop > l && (left[lStop - 1] == L' ' || left[lStop - 1] == L'.')) --lStop;
+        size_t rStop = rEnd;
+        while (rStop > r && (right[rStop - 1] == L' ' || right[rStop - 1] == L'.')) --rStop;
+        // "." and ".." are never names here; a component of dots only keeps them.
+        if (lStop == l) lStop = lEnd;
+        if (rStop == r) rStop = rEnd;
+        if (CompareUpcasedOrdinal(left.c_str() + l, lStop - l, right.c_str() + r, rStop - r) != 0) return false;
+        const bool leftDone = lEnd >= left.size();
+        const bool rightDone = rEnd >= right.size();
+        if (leftDone || rightDone) return leftDone && rightDone;
+        l = lEnd + 1;
+        r = rEnd + 1;
+    }
+}
+
 // What the handle shows of itself: its attributes and its name.
 DWORD Describe(HeldEntry& entry)
 {
@@ -149,13 +178,18 @@ DWORD HoldFolderByPath(const std::wstring& path, HeldEntry& out)
 {
     out = HeldEntry();
     if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
-    HANDLE handle = CallWithSecondAttempt(
-        path,
-        [](const std::wstring& p) {
-            return CreateFileW(p.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
-                               kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        },
-        [](HANDLE h) { return h == INVALID_HANDLE_VALUE; });
+    const auto open = [&path](ACCESS_MASK access) {
+        return CallWithSecondAttempt(
+            path,
+            [access](const std::wstring& p) {
+                return CreateFileW(p.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                   nullptr);
+            },
+            [](HANDLE h) { return h == INVALID_HANDLE_VALUE; });
+    };
+    HANDLE handle = open(FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE);
+    // Entries are opened through a folder that may not be listed by this account.
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) handle = open(kLookAccess);
     if (handle == INVALID_HANDLE_VALUE) return GetLastError();
     out.handle.reset(handle);
     DWORD error = Describe(out);
@@ -167,6 +201,23 @@ DWORD HoldFolderByPath(const std::wstring& path, HeldEntry& out)
         return ERROR_DIRECTORY;
     }
     return ERROR_SUCCESS;
+}
+
+DWORD HoldAtPath(const std::wstring& path, HeldEntry& folder, HeldEntry& entry)
+{
+    folder = HeldEntry();
+    entry = HeldEntry();
+    if (!IsCallablePath(path)) return ERROR_INVALID_NAME;
+    const std::wstring name = NamePart(path);
+    std::wstring folderPath = path;
+    FolderOf(folderPath);
+    if (folderPath.empty()) folderPath = L".";
+    // An extended-length drive ("\\?\C:") names the volume itself; its root folder is meant.
+    if (folderPath.back() == L':' && folderPath.size() > 2) folderPath += L'\\';
+    if (!IsSingleName(name)) return ERROR_INVALID_NAME;
+    DWORD error = HoldFolderByPath(folderPath, folder);
+    if (error != ERROR_SUCCESS) return error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error;
+    return HoldEntryIn(folder, name, entry);
 }
 
 DWORD HoldEntryIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& out)
@@ -193,7 +244,7 @@ DWORD HoldEntryIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& 
     std::wstring expected = folder.volumeName;
     if (expected.empty() || !IsSeparator(expected.back())) expected += L'\\';
     expected += name;
-    out.openedElsewhere = CompareTextNoCase(expected.c_str(), out.volumeName.c_str()) != 0;
+    out.openedElsewhere = !SameVolumeName(expected, out.volumeName);
     return ERROR_SUCCESS;
 }
 
@@ -258,13 +309,13 @@ DWORD ReadFolderNames(const HeldEntry& folder, std::vector<std::wstring>& names)
     }
 }
 
-DWORD DeleteHeld(HeldEntry& entry)
+DWORD DeleteHeld(HeldEntry& entry, Attributes attributes)
 {
     if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
     if (!entry.handle) return ERROR_INVALID_HANDLE;
     if (entry.IsLink()) return kLinkRefused;
     if (entry.deleteRefused != ERROR_SUCCESS) return entry.deleteRefused;
-    if ((entry.attributes & kAttributesInTheWay) != 0) {
+    if (attributes == Attributes::Clear && (entry.attributes & kAttributesInTheWay) != 0) {
         // Times left at zero stay as they are; "normal" is how the call spells no attributes.
         BasicInformation basic{};
         basic.attributes = FILE_ATTRIBUTE_NORMAL;

@@ -43,6 +43,10 @@ struct HeldEntry {
 // ERROR_DIRECTORY for anything but a folder.
 DWORD HoldFolderByPath(const std::wstring& path, HeldEntry& out);
 
+// The entry a full or relative path names, held through the folder that holds it (held in folder,
+// by its path as HoldFolderByPath does). The path's last component is held as HoldEntryIn does.
+DWORD HoldAtPath(const std::wstring& path, HeldEntry& folder, HeldEntry& entry);
+
 // The entry of the held folder with that name (one component, no separator; never "." or "..").
 // A link is held as the link.
 DWORD HoldEntryIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& out);
@@ -63,9 +67,10 @@ DWORD HoldBelow(const HeldEntry& base, const std::wstring& relative, HeldBelow& 
 DWORD ReadFolderNames(const HeldEntry& folder, std::vector<std::wstring>& names);
 
 // Deletes a held file or empty folder, whatever its attributes (read-only, hidden and system are
-// cleared through the handle first). Refused for a link (kLinkRefused). The entry
-// goes when the handle closes, which this does on success.
-DWORD DeleteHeld(HeldEntry& entry);
+// cleared through the handle first), or, with Attributes::Keep, only when they allow it. Refused
+// for a link (kLinkRefused). The entry goes when the handle closes, which this does on success.
+enum class Attributes { Clear, Keep };
+DWORD DeleteHeld(HeldEntry& entry, Attributes attributes = Attributes::Clear);
 
 // Deletes a held link as the link. Refused unless the handle itself is the reparse point: what a
 // link leads to is never deleted.

@@ -46,17 +46,13 @@ namespace {
 
 // The entry is held through the handle of the folder that holds it and deleted by that handle:
 // a link in its place is never followed, and what goes is what was looked at.
-bool DeleteHeldAtPath(const std::wstring& path, bool folder)
+bool DeleteHeldAtPath(std::wstring path, bool folder)
 {
-    std::wstring parentPath = path;
-    while (!parentPath.empty() && IsSeparator(parentPath.back())) parentPath.pop_back();
-    const std::wstring name = NamePart(parentPath);
-    FolderOf(parentPath);
-    if (parentPath.empty()) parentPath = L".";
+    if (folder)
+        while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
     HeldEntry parent;
-    if (name.empty() || HoldFolderByPath(parentPath, parent) != ERROR_SUCCESS) return false;
     HeldEntry entry;
-    if (HoldEntryIn(parent, name, entry) != ERROR_SUCCESS || entry.IsLink() || entry.IsFolder() != folder) return false;
+    if (HoldAtPath(path, parent, entry) != ERROR_SUCCESS || entry.IsLink() || entry.IsFolder() != folder) return false;
     return DeleteHeld(entry) == ERROR_SUCCESS;
 }
 
