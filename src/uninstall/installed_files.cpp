@@ -96,8 +96,8 @@ enum class Outcome { Removed, Gone, Folder, Handed, Stays };
 using FilesLeft = std::map<std::wstring, std::wstring>;
 
 // The entry, reached from the install folder one component at a time through handles; a link on
-// the way refuses it for good, whatever the list says.
-// False when it cannot be held, with what that means for the entry.
+// the way refuses it for good, whatever the list says. False when it cannot be held, with what that
+// means for the entry in notHeld.
 bool HoldListed(const PendingEntry& pending, const HeldEntry& install, HeldBelow& held, Outcome& notHeld)
 {
     const DWORD error = HoldBelow(install, pending.entry, held);
