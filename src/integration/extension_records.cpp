@@ -22,10 +22,7 @@ const wchar_t kTypeValue[] = L"Type";
 const wchar_t kTypeKindValue[] = L"TypeKind";
 const wchar_t kTemplateValue[] = L"ShellNew";
 
-// While a settings file is in use, the file in the program's folder holds the records for every
-// account, and the registry's product key is not this installation's: nothing is kept or read
-// there then.
-bool MachineRecordsInRegistry() { return !GetSettingsStore().IsPortable(); }
+bool MachineRecordsInRegistry() { return MachineRecordsKept(); }
 
 // An absolute key, so that it can never be taken for an entry of a settings file.
 std::wstring MachineSetupKey() { return std::wstring(L"\\") + kProductKey + L"\\Setup"; }
@@ -107,6 +104,15 @@ void CarryKey(SettingsStore& store, HKEY setup, const wchar_t* extension)
 }
 
 }  // namespace
+
+bool MachineRecordsKept()
+{
+    // A file beside the program holds the records for every account, and the registry's product key
+    // is not this installation's then. A file in the user's roaming folder is seen by that user
+    // only: an uninstall by anyone else would find no previous owner there.
+    SettingsStore& store = GetSettingsStore();
+    return !store.IsPortable() || !store.FileBesideProgram();
+}
 
 bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
 {
