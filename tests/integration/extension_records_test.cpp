@@ -192,6 +192,26 @@ TEST_F(ExtensionRecordsTest, ATypeWhoseRecordCannotBeWrittenIsNotTaken)
     }
 }
 
+// A run ended after the first value of a machine's record left the record in part ("Exist" alone,
+// saying the type had no key), and the key now refuses values, so that no whole record can be
+// written over it: the part is taken out and the type is not taken. Left in place, it would stand
+// for the whole record at a give-back and take the owner's key away.
+TEST_F(ExtensionRecordsTest, AMachineRecordInPartIsTakenOutWhenTheRestCannotBeWritten)
+{
+    SetText(kExt, L"", REG_SZ, L"OtherArc.kv");
+    const std::vector<std::wstring> before = ExportExtension(kExt);
+    RawSetDword(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Exist", 0);
+    {
+        harness::RefusedKey refused(HKEY_LOCAL_MACHINE, MachineRecord(kExt));
+        ASSERT_TRUE(refused.refused());
+        AssociateExtension(kExt, true, false, false, false);
+    }
+    EXPECT_FALSE(IsAssociatedWithProduct(kExt));
+    EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Exist")) << "the record in part is left";
+    EXPECT_TRUE(before == ExportExtension(kExt));
+    RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
+}
+
 // A settings file that is never written (its SaveSettings switch off, or read-only) would hold no
 // record after the run: no type is taken then, and the file stays as it was.
 TEST_F(ExtensionRecordsTest, ATypeIsNotTakenWhenTheSettingsFileCannotBeSaved)
