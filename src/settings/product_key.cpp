@@ -14,9 +14,13 @@ std::wstring MachineClassesPath(const std::wstring& key)
 
 std::wstring ProductKeyPath(HKEY root, const std::wstring& key)
 {
-    if (root == HKEY_CLASSES_ROOT) return MachineClassesPath(key);
     if (!IsProductRoot(root)) return key;
     if (key.empty()) return kProductKey;
     if (key[0] == L'\\') return key.substr(1);
     return std::wstring(kProductKey) + L"\\" + key;
+}
+
+std::wstring RegistryPath(HKEY root, const std::wstring& key)
+{
+    return root == HKEY_CLASSES_ROOT ? MachineClassesPath(key) : ProductKeyPath(root, key);
 }

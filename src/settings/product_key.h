@@ -1,8 +1,7 @@
 #pragma once
 // Where a setting's key lies in the registry. Under the user and machine roots a key is relative to
 // the product key unless it starts with a backslash (then it is absolute from the root, without the
-// backslash); a key of the classes root lies under the machine's HKLM\Software\Classes (see
-// RegistryRootKey); under any other root it is used as given.
+// backslash); under any other root it is used as given.
 
 #include <windows.h>
 
@@ -19,6 +18,9 @@ std::wstring ProductKeyPath(HKEY root, const std::wstring& key);
 HKEY RegistryRootKey(HKEY root);
 // The path of a classes-root key under RegistryRootKey(HKEY_CLASSES_ROOT).
 std::wstring MachineClassesPath(const std::wstring& key);
+// The path a key is opened at under RegistryRootKey(root): ProductKeyPath, and a key of the classes
+// root under the machine's classes.
+std::wstring RegistryPath(HKEY root, const std::wstring& key);
 
 // The user and machine roots, under which relative keys and the portable file apply.
 bool IsProductRoot(HKEY root);

@@ -107,7 +107,7 @@ void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
     if (GetSettingsStore().TryDelete(root, key, name)) return;
     UniqueHkey handle;
     LONG result =
-        RegOpenKeyExW(RegistryRootKey(root), ProductKeyPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put());
+        RegOpenKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put());
     if (result == ERROR_SUCCESS) result = RegDeleteValueW(handle.get(), name.c_str());
     LogRegistryFailure(L"deleting", root, key, &name, result);
 }
@@ -115,7 +115,7 @@ void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
 void DeleteKey(HKEY root, const std::wstring& key)
 {
     if (GetSettingsStore().TryDelete(root, key, L"")) return;
-    std::wstring path = ProductKeyPath(root, key);
+    std::wstring path = RegistryPath(root, key);
     if (RegistryView() != 0) {
         RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), RegistryView(), 0);
     } else {
@@ -139,7 +139,7 @@ void DeleteKeyTree(HKEY root, const std::wstring& key)
     if (GetSettingsStore().TryDelete(root, key, L"")) return;
     // The classes root itself is never deleted whole.
     if (root == HKEY_CLASSES_ROOT && key.empty()) return;
-    std::wstring path = ProductKeyPath(root, key);
+    std::wstring path = RegistryPath(root, key);
     if (path.empty()) return;
     const HKEY rootKey = RegistryRootKey(root);
     DeleteKeyTreePasses([&](UniqueHkey& top) { return OpenTreeKey(rootKey, path.c_str(), top); });
