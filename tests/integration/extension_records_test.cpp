@@ -212,6 +212,25 @@ TEST_F(ExtensionRecordsTest, AMachineRecordInPartIsTakenOutWhenTheRestCannotBeWr
     RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
 }
 
+// The uninstall's give-back pass records nothing: ".rev", which another program has taken since,
+// keeps the owner recorded at setup, and the settings file is not written in the middle of the
+// uninstall.
+TEST_F(ExtensionRecordsTest, TheGiveBackPassRecordsNothing)
+{
+    const std::wstring settings = BesideExecutable(L"Korvid.ini");
+    const std::string text = "HKCU\\Setup\\.rev\\Exist=1\r\nHKCU\\Setup\\.rev\\Type=\"FirstRev\"\r\n";
+    ASSERT_TRUE(harness::WriteFileBytes(settings, text));
+    ReplaceSettingsStore(nullptr);
+    SetText(L".rev", L"", REG_SZ, L"LaterRev");
+    GiveBackAssociations();
+    EXPECT_EQ(text, harness::ReadFileBytes(settings));
+    ExtensionRecord record;
+    EXPECT_TRUE(ReadExtensionRecord(L".rev", record));
+    EXPECT_EQ(L"FirstRev", record.className);
+    ReplaceSettingsStore(nullptr);
+    DeleteFileW(settings.c_str());
+}
+
 // A settings file that is never written (its SaveSettings switch off, or read-only) would hold no
 // record after the run: no type is taken then, and the file stays as it was.
 TEST_F(ExtensionRecordsTest, ATypeIsNotTakenWhenTheSettingsFileCannotBeSaved)
