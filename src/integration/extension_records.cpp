@@ -22,8 +22,6 @@ const wchar_t kTypeValue[] = L"Type";
 const wchar_t kTypeKindValue[] = L"TypeKind";
 const wchar_t kTemplateValue[] = L"ShellNew";
 
-bool MachineRecordsInRegistry() { return MachineRecordsKept(); }
-
 // An absolute key, so that it can never be taken for an entry of a settings file.
 std::wstring MachineSetupKey() { return std::wstring(L"\\") + kProductKey + L"\\Setup"; }
 std::wstring MachineRecordKey(const std::wstring& extension) { return MachineSetupKey() + L"\\" + extension; }
@@ -120,7 +118,7 @@ bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
     // The machine's record is the newer one: every take-over since it exists writes it, while a
     // user's record may be left from an installation another account has removed since.
     const std::wstring machine = MachineRecordKey(extension);
-    if (MachineRecordsInRegistry() && HasRecord(HKEY_LOCAL_MACHINE, machine)) {
+    if (MachineRecordsKept() && HasRecord(HKEY_LOCAL_MACHINE, machine)) {
         ReadRecordAt(HKEY_LOCAL_MACHINE, machine, record);
         record.source = L"the machine's record";
         return true;
@@ -135,7 +133,7 @@ bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
 bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& record)
 {
     const std::wstring machine = MachineRecordKey(extension);
-    if (MachineRecordsInRegistry() && !WriteRecordAt(HKEY_LOCAL_MACHINE, machine, record)) {
+    if (MachineRecordsKept() && !WriteRecordAt(HKEY_LOCAL_MACHINE, machine, record)) {
         // A record in part would stand for the whole one at the give-back.
         DeleteKeyTree(HKEY_LOCAL_MACHINE, machine);
         return false;
@@ -147,7 +145,7 @@ bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& 
 void KeepExtensionRecordForMachine(const std::wstring& extension)
 {
     const std::wstring user = ExtensionSetupKey(extension);
-    if (!MachineRecordsInRegistry() || HasRecord(HKEY_LOCAL_MACHINE, MachineRecordKey(extension)) ||
+    if (!MachineRecordsKept() || HasRecord(HKEY_LOCAL_MACHINE, MachineRecordKey(extension)) ||
         !HasRecord(HKEY_CURRENT_USER, user))
         return;
     ExtensionRecord record;
@@ -158,7 +156,7 @@ void KeepExtensionRecordForMachine(const std::wstring& extension)
 
 void DeleteMachineExtensionRecords()
 {
-    if (!MachineRecordsInRegistry()) return;
+    if (!MachineRecordsKept()) return;
     DeleteKeyTree(HKEY_LOCAL_MACHINE, MachineSetupKey());
     DeleteKey(HKEY_LOCAL_MACHINE, std::wstring(L"\\") + kProductKey);
 }
