@@ -34,7 +34,7 @@ HANDLE OpenLockFile(const std::wstring& path, SECURITY_ATTRIBUTES* attributes)
 
 }  // namespace
 
-bool FolderLock::Acquire(const std::wstring& folder, unsigned long waitMilliseconds)
+FolderLock::Result FolderLock::Acquire(const std::wstring& folder, unsigned long waitMilliseconds)
 {
     file_.reset();
     const std::wstring path = JoinPath(folder, kFolderLockName);
@@ -46,18 +46,30 @@ bool FolderLock::Acquire(const std::wstring& folder, unsigned long waitMilliseco
     SECURITY_ATTRIBUTES* secured = descriptor ? &attributes : nullptr;
 
     const DWORD start = GetTickCount();
+    // A refusal with nothing at the path may be a run's file that went between the attempt and the
+    // look: only a second one in a row counts.
+    int refusedWithNothingThere = 0;
     for (;;) {
         file_.reset(OpenLockFile(path, secured));
-        if (file_) return true;
-        // A read-only file cannot be opened for deletion; only an administrator could have made it so.
+        if (file_) return Result::Taken;
         const DWORD error = GetLastError();
+        // Held by another run: wait for it. Every other failure but a refusal is not a run's doing.
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return Result::Unavailable;
         if (error == ERROR_ACCESS_DENIED) {
             const uint32_t found = GetAttributes(path);
-            if (found != kInvalidAttributes && !IsFolderAttr(found) && (found & FILE_ATTRIBUTE_READONLY) != 0)
-                ClearAttributes(path);
+            if (found != kInvalidAttributes && IsFolderAttr(found)) return Result::Unavailable;
+            if (found == kInvalidAttributes && GetLastError() == ERROR_FILE_NOT_FOUND) {
+                // The folder refuses the new file: no run holds it, and none would let this one in.
+                if (++refusedWithNothingThere >= 2) return Result::Unavailable;
+                continue;
+            }
+            // A read-only file cannot be opened for deletion; only an administrator could have made
+            // it so. A file a run has just closed is refused until it is gone: that is waited for.
+            if (found != kInvalidAttributes && (found & FILE_ATTRIBUTE_READONLY) != 0) ClearAttributes(path);
         }
+        refusedWithNothingThere = 0;
         const DWORD waited = GetTickCount() - start;
-        if (waited >= waitMilliseconds) return false;
+        if (waited >= waitMilliseconds) return Result::Busy;
         const DWORD left = waitMilliseconds - waited;
         Sleep(left < kRetryMilliseconds ? left : kRetryMilliseconds);
     }

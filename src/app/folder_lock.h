@@ -17,8 +17,14 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // Tries again until the time is up; false when the file could not be had by then.
-    bool Acquire(const std::wstring& folder, unsigned long waitMilliseconds);
+    enum class Result {
+        Taken,
+        Busy,         // another run held the file for the whole time
+        Unavailable,  // the file cannot be made at all (no rights to the folder, a folder of its name)
+    };
+    // Tries again until the time is up while another run holds the file; gives up at once when
+    // nothing holds it and it cannot be made, since waiting would not change that.
+    Result Acquire(const std::wstring& folder, unsigned long waitMilliseconds);
     void Release() { file_.reset(); }
 
 private:

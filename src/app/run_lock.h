@@ -17,9 +17,9 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    // Waits up to the time, in all, for a run in progress to end; false when it is still running
-    // then, or when the install folder's lock could not be had.
-    bool Acquire(const std::wstring& installFolder, unsigned long waitMilliseconds);
+    // Waits up to the time, in all, for a run in progress to end. Busy when it is still running
+    // then; Unavailable at once when the install folder's lock cannot be made while no run holds it.
+    FolderLock::Result Acquire(const std::wstring& installFolder, unsigned long waitMilliseconds);
 
 private:
     // Given up in the reverse order of taking: the folder's lock first.

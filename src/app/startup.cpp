@@ -81,15 +81,23 @@ private:
     UniqueGdiObject boldFont_;
 };
 
-// The job, run while this process holds the run lock. False when it did not run: the lock could
-// not be had, or a setup found that the product had been removed while it waited.
+// The job, run while this process holds the run lock. False when another run kept it from running:
+// the lock was held past the wait, or a setup found that the product had been removed while it
+// waited. A lock that cannot be made at all ends the run with "access denied" instead.
 bool RunLockedJob(const ProductFiles& atStart)
 {
     std::wstring installFolder = ExecutablePath();
     FolderOf(installFolder);
     RunLock lock;
     const DWORD waitStart = GetTickCount();
-    if (!lock.Acquire(installFolder, kAnotherRunWaitMilliseconds)) {
+    const FolderLock::Result locked = lock.Acquire(installFolder, kAnotherRunWaitMilliseconds);
+    if (locked == FolderLock::Result::Unavailable) {
+        // No run holds the folder's lock and none can be made: waiting would not help.
+        LogLine(L"the install folder's lock file cannot be made: nothing was done");
+        GetRunState().exitCode = kExitAccessDenied;
+        return true;
+    }
+    if (locked != FolderLock::Result::Taken) {
         LogLine(L"another setup or uninstall still held the run lock after the wait: nothing was done");
         return false;
     }

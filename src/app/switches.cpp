@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fs/path.h"
+#include "fs/second_attempt.h"
 #include "loc/message_box.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
@@ -41,7 +42,24 @@ bool ReadSilentSwitch(const std::wstring& name, RunState& state)
     return true;
 }
 
-// -log or -log=PATH; a later one replaces an earlier one.
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// The installer's command line lies in the user's environment, while the run may write with an
+// administrator's rights. A path from there may only name a file on a local fixed drive: a pipe
+// (\\.\pipe\...), a device or a share would connect the run to a server of the user's choosing,
+// which could then act with the run's rights.
+bool IsLocalFixedDrivePath(const std::wstring& path)
+{
+    // "X:\" and a name: neither "\\?\" nor "\\.\" nor a UNC path nor a path relative to a folder.
+    if (path.size() < 4 || !IsDriveLetter(path[0]) || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/'))
+        return false;
+    if (PlainFormNamesDevice(path)) return false;
+    const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) == DRIVE_FIXED;
+}
+
+// -log or -log=PATH; a later one replaces an earlier one. A path from the installer's command line
+// that is not on a local fixed drive asks for no log at all.
 bool ReadLogSwitch(const std::wstring& name, RunState& state, bool firstPass)
 {
     if (!StartsWithKeyword(name, L"log")) return false;
@@ -49,6 +67,10 @@ bool ReadLogSwitch(const std::wstring& name, RunState& state, bool firstPass)
     state.logRequested = true;
     state.logPath = name.size() > 3 ? name.substr(4) : std::wstring();
     state.logPathFromEnvironment = firstPass;
+    if (firstPass && !state.logPath.empty() && !IsLocalFixedDrivePath(state.logPath)) {
+        state.logRequested = false;
+        state.logPath.clear();
+    }
     return true;
 }
 

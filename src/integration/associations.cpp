@@ -110,12 +110,15 @@ std::wstring OwnerText(const ExtensionRecord& record)
     return L"class \"" + record.className + L"\" (" + RegistryTypeName(record.kind) + L")";
 }
 
-// A record in a settings file is kept only once the file is on disk: a file that is never saved
-// (its SaveSettings switch off, read-only, refused) keeps nothing.
+// A record in a settings file beside the program is kept only once the file is on disk: a file
+// that is never saved (its SaveSettings switch off, read-only, refused) keeps nothing. With a file
+// in the user's roaming folder the machine's record, already written, is the one that counts.
 bool SettingsFileOnDisk()
 {
     SettingsStore& store = GetSettingsStore();
-    return !store.IsPortable() || store.Save();
+    if (!store.IsPortable()) return true;
+    const bool saved = store.Save();
+    return saved || MachineRecordsKept();
 }
 
 // Remembers what the extension was before the archiver takes it; called only while it is not ours,
@@ -310,6 +313,14 @@ void ApplyAssociations(const IntegrationOptions& options)
             Associate(extension, options.associate[row], options.shellExt, row == kKbxTypeIndex, row == kZipTypeIndex,
                       check);
         }
+    }
+}
+
+void GiveBackAssociations()
+{
+    for (size_t row = 0; row < kArchiveTypeCount; ++row) {
+        for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
+            Associate(extension, false, false, row == kKbxTypeIndex, row == kZipTypeIndex, OwnerCheck::NotChecked);
     }
 }
 

@@ -19,6 +19,10 @@ void AssociateExtension(const std::wstring& extension, bool associate, bool shel
 // then changes the first type.
 void ApplyAssociations(const IntegrationOptions& options);
 
+// The uninstall's pass: every extension the archiver holds goes back to its previous owner. Nothing
+// is recorded (".rev" included, which RestoreRevExtension gives back) and no settings file is saved.
+void GiveBackAssociations();
+
 // The recording pass alone: the previous owner of every extension the record takes that is not
 // ours yet, and of ".rev". With a settings file in use, the file on disk holds them all when this
 // returns, so that a run ended at any later point can be undone.

@@ -22,11 +22,6 @@ const wchar_t kTypeValue[] = L"Type";
 const wchar_t kTypeKindValue[] = L"TypeKind";
 const wchar_t kTemplateValue[] = L"ShellNew";
 
-// While a settings file is in use, the file in the program's folder holds the records for every
-// account, and the registry's product key is not this installation's: nothing is kept or read
-// there then.
-bool MachineRecordsInRegistry() { return !GetSettingsStore().IsPortable(); }
-
 // An absolute key, so that it can never be taken for an entry of a settings file.
 std::wstring MachineSetupKey() { return std::wstring(L"\\") + kProductKey + L"\\Setup"; }
 std::wstring MachineRecordKey(const std::wstring& extension) { return MachineSetupKey() + L"\\" + extension; }
@@ -108,13 +103,22 @@ void CarryKey(SettingsStore& store, HKEY setup, const wchar_t* extension)
 
 }  // namespace
 
+bool MachineRecordsKept()
+{
+    // A file beside the program holds the records for every account, and the registry's product key
+    // is not this installation's then. A file in the user's roaming folder is seen by that user
+    // only: an uninstall by anyone else would find no previous owner there.
+    SettingsStore& store = GetSettingsStore();
+    return !store.IsPortable() || !store.FileBesideProgram();
+}
+
 bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
 {
     record = ExtensionRecord();
     // The machine's record is the newer one: every take-over since it exists writes it, while a
     // user's record may be left from an installation another account has removed since.
     const std::wstring machine = MachineRecordKey(extension);
-    if (MachineRecordsInRegistry() && HasRecord(HKEY_LOCAL_MACHINE, machine)) {
+    if (MachineRecordsKept() && HasRecord(HKEY_LOCAL_MACHINE, machine)) {
         ReadRecordAt(HKEY_LOCAL_MACHINE, machine, record);
         record.source = L"the machine's record";
         return true;
@@ -129,7 +133,7 @@ bool ReadExtensionRecord(const std::wstring& extension, ExtensionRecord& record)
 bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& record)
 {
     const std::wstring machine = MachineRecordKey(extension);
-    if (MachineRecordsInRegistry() && !WriteRecordAt(HKEY_LOCAL_MACHINE, machine, record)) {
+    if (MachineRecordsKept() && !WriteRecordAt(HKEY_LOCAL_MACHINE, machine, record)) {
         // A record in part would stand for the whole one at the give-back.
         DeleteKeyTree(HKEY_LOCAL_MACHINE, machine);
         return false;
@@ -141,7 +145,7 @@ bool WriteExtensionRecord(const std::wstring& extension, const ExtensionRecord& 
 void KeepExtensionRecordForMachine(const std::wstring& extension)
 {
     const std::wstring user = ExtensionSetupKey(extension);
-    if (!MachineRecordsInRegistry() || HasRecord(HKEY_LOCAL_MACHINE, MachineRecordKey(extension)) ||
+    if (!MachineRecordsKept() || HasRecord(HKEY_LOCAL_MACHINE, MachineRecordKey(extension)) ||
         !HasRecord(HKEY_CURRENT_USER, user))
         return;
     ExtensionRecord record;
@@ -152,7 +156,7 @@ void KeepExtensionRecordForMachine(const std::wstring& extension)
 
 void DeleteMachineExtensionRecords()
 {
-    if (!MachineRecordsInRegistry()) return;
+    if (!MachineRecordsKept()) return;
     DeleteKeyTree(HKEY_LOCAL_MACHINE, MachineSetupKey());
     DeleteKey(HKEY_LOCAL_MACHINE, std::wstring(L"\\") + kProductKey);
 }

@@ -6,8 +6,10 @@
 // record is kept twice: for the machine, in the registry under
 // HKLM\Software\Korvid\Setup\<extension>, and for the user, under the user's product key
 // "Setup\<extension>", which is all that installations made before the machine's record have.
-// While a portable settings file is in use, the file (in the program's folder, read by every
-// account's run) holds the one record, under the user's name, and the registry is not used.
+// While a portable settings file lies in the program's folder (read by every account's run), the
+// file holds the one record, under the user's name, and the registry is not used. A settings file
+// in the user's roaming folder holds the user's record; the machine's is in the registry all the
+// same.
 //
 // Also: carrying the user's registry records into a portable settings file that takes over.
 
@@ -23,6 +25,10 @@ struct ExtensionRecord {
     std::wstring newFileTemplate;  // "ShellNew": the previous entry as text
     const wchar_t* source = nullptr;  // where it was read from, for the run's log; null: no record
 };
+
+// Whether records are kept for the machine in the registry: always, but with a settings file in
+// the program's folder.
+bool MachineRecordsKept();
 
 // The machine's record when there is one, else the user's. False when there is neither: the
 // record then holds the defaults (the key existed, an empty class of type REG_SZ, no entry).

@@ -12,8 +12,54 @@
 #include "fs/path.h"
 #include "fs/second_attempt.h"
 #include "util/com_ptr.h"
+#include "util/encoding.h"
+#include "util/text_compare.h"
+#include "util/unique_resource.h"
 
 namespace {
+
+struct ItemListTraits {
+    using Type = PIDLIST_ABSOLUTE;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool Close(Type items) noexcept
+    {
+        CoTaskMemFree(items);
+        return true;
+    }
+};
+using UniqueItemList = UniqueResource<ItemListTraits>;
+
+bool SamePath(const std::wstring& left, const std::wstring& right)
+{
+    return CompareTextNoCase(left.c_str(), right.c_str()) == 0;
+}
+
+// The file-system path the link's item list names; false when it names none.
+bool ItemListPath(const std::wstring& shortcutFile, std::wstring& path)
+{
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())) ||
+        FAILED(link.As(IID_IPersistFile, file)) || FAILED(file->Load(shortcutFile.c_str(), STGM_READ))) {
+        return false;
+    }
+    UniqueItemList items;
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (link->GetIDList(&list) != S_OK) return false;
+    items.reset(list);
+    if (!items) return false;
+    wchar_t found[MAX_PATH] = {};
+    if (!SHGetPathFromIDListW(items.get(), found) || found[0] == L'\0') return false;
+    path = found;
+    return true;
+}
+
+// The path as the ANSI code page writes it, characters it cannot hold replaced by their best fit.
+bool BestFitForm(const std::wstring& path, std::wstring& form)
+{
+    std::string narrow;
+    return WideToAnsi(path, narrow) && AnsiToWide(narrow, form);
+}
 
 // One step of the file system: the target is either the old file or the new one.
 bool ReplaceWithFile(const std::wstring& from, const std::wstring& to)
@@ -121,4 +167,20 @@ ShortcutState InspectShortcut(const std::wstring& shortcutFile, std::wstring& ta
     std::vector<wchar_t> path(kLongestPath + 1, L'\0');
     if (link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, 0) == S_OK) target.assign(path.data());
     return ShortcutState::Link;
+}
+
+bool ShortcutLeadsTo(const std::wstring& shortcutFile, const std::wstring& storedTarget, const std::wstring& path)
+{
+    if (storedTarget.empty() || path.empty()) return false;
+    if (SamePath(storedTarget, path)) return true;
+    std::wstring bestFit;
+    // Only a path that the code page changes can have been read back changed.
+    if (!BestFitForm(path, bestFit) || SamePath(bestFit, path) || !SamePath(storedTarget, bestFit)) return false;
+    std::wstring listed;
+    if (ItemListPath(shortcutFile, listed)) {
+        if (SamePath(listed, path)) return true;
+        // The list names another file: the link is not to path, whatever the stored target says.
+        if (!SamePath(listed, bestFit)) return false;
+    }
+    return !PathExists(storedTarget);
 }

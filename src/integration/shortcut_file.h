@@ -27,3 +27,11 @@ enum class ShortcutState {
     Other,   // a folder, a link of the file system, or a file that cannot be read now: left alone
 };
 ShortcutState InspectShortcut(const std::wstring& shortcutFile, std::wstring& target);
+
+// Whether the shortcut, whose stored target InspectShortcut read, leads to the file at path. The
+// stored target may not say so in full: the link object may read a target under a folder whose name
+// the ANSI code page cannot hold back in a best-fit form ("Apps!Ωmega" as "Apps!Omega"). The link's
+// item list keeps the names whole, so it is asked as well; failing that, the best-fit form of the
+// path counts only while nothing lies at that form's place, so that a shortcut to another program
+// there is never taken for one to path.
+bool ShortcutLeadsTo(const std::wstring& shortcutFile, const std::wstring& storedTarget, const std::wstring& path);

@@ -89,7 +89,7 @@ bool IsOurs(const std::wstring& file, const std::wstring& archiver)
     case ShortcutState::Broken:
         return true;
     case ShortcutState::Link:
-        return SameFile(target, archiver);
+        return ShortcutLeadsTo(file, target, archiver);
     default:
         return false;
     }
@@ -151,10 +151,10 @@ std::vector<GroupShortcut> CurrentGroupShortcuts()
     return shortcuts;
 }
 
-bool IsOurTarget(const std::wstring& target, const std::vector<GroupShortcut>& shortcuts)
+bool IsOurTarget(const std::wstring& link, const std::wstring& target, const std::vector<GroupShortcut>& shortcuts)
 {
     for (const GroupShortcut& shortcut : shortcuts) {
-        if (!shortcut.target.empty() && SameFile(target, shortcut.target)) return true;
+        if (!shortcut.target.empty() && ShortcutLeadsTo(link, target, shortcut.target)) return true;
     }
     return false;
 }
@@ -180,7 +180,7 @@ bool IsStaleShortcut(const FoundEntry& entry, const std::vector<GroupShortcut>& 
     case ShortcutState::Broken:
         return pending || entry.size == 0;
     case ShortcutState::Link:
-        return IsOurTarget(stored, shortcuts);
+        return IsOurTarget(entry.name, stored, shortcuts);
     default:
         return false;
     }

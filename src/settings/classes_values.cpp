@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "settings/product_key.h"
 #include "settings/registry_access.h"
 #include "settings/registry_tree.h"
 #include "settings/settings_store.h"
@@ -16,7 +17,8 @@ ClassesRead OpenForRead(const std::wstring& key, UniqueHkey& handle)
 {
     if (!ClassesRootReachable()) return ClassesRead::Unreadable;
     const LONG result =
-        RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE | RegistryView(), handle.put());
+        RegOpenKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0,
+                      KEY_QUERY_VALUE | RegistryView(), handle.put());
     if (result == ERROR_SUCCESS) return ClassesRead::Read;
     return result == ERROR_FILE_NOT_FOUND ? ClassesRead::NoKey : ClassesRead::Unreadable;
 }
@@ -101,7 +103,8 @@ LONG WriteClassesValue(const std::wstring& key, const RegistryValue& value)
 {
     if (!ClassesRootReachable()) return ERROR_SUCCESS;
     UniqueHkey handle;
-    LONG result = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    LONG result = RegCreateKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE,
                                   KEY_SET_VALUE | RegistryView(), nullptr, handle.put(), nullptr);
     if (result != ERROR_SUCCESS) return result;
     return RegSetValueExW(handle.get(), value.name.c_str(), 0, value.type, value.data.data(),
@@ -113,8 +116,8 @@ void DeleteClassesKeyIfEmpty(const std::wstring& key)
     if (!ClassesRootReachable()) return;
     UniqueHkey handle;
     // Opened as the key itself: a link holds its target's name as a value, so it is never empty.
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | DELETE | RegistryView(),
-                      handle.put()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), REG_OPTION_OPEN_LINK,
+                      KEY_QUERY_VALUE | DELETE | RegistryView(), handle.put()) != ERROR_SUCCESS) {
         return;
     }
     DWORD subkeys = 0;

@@ -106,7 +106,8 @@ void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
 {
     if (GetSettingsStore().TryDelete(root, key, name)) return;
     UniqueHkey handle;
-    LONG result = RegOpenKeyExW(root, ProductKeyPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put());
+    LONG result =
+        RegOpenKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put());
     if (result == ERROR_SUCCESS) result = RegDeleteValueW(handle.get(), name.c_str());
     LogRegistryFailure(L"deleting", root, key, &name, result);
 }
@@ -114,11 +115,11 @@ void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
 void DeleteKey(HKEY root, const std::wstring& key)
 {
     if (GetSettingsStore().TryDelete(root, key, L"")) return;
-    std::wstring path = ProductKeyPath(root, key);
+    std::wstring path = RegistryPath(root, key);
     if (RegistryView() != 0) {
-        RegDeleteKeyExW(root, path.c_str(), RegistryView(), 0);
+        RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), RegistryView(), 0);
     } else {
-        RegDeleteKeyW(root, path.c_str());
+        RegDeleteKeyW(RegistryRootKey(root), path.c_str());
     }
 }
 
@@ -136,12 +137,15 @@ void DeleteKeyTreePasses(const std::function<bool(UniqueHkey&)>& openTop)
 void DeleteKeyTree(HKEY root, const std::wstring& key)
 {
     if (GetSettingsStore().TryDelete(root, key, L"")) return;
-    std::wstring path = ProductKeyPath(root, key);
+    // The classes root itself is never deleted whole.
+    if (root == HKEY_CLASSES_ROOT && key.empty()) return;
+    std::wstring path = RegistryPath(root, key);
     if (path.empty()) return;
-    DeleteKeyTreePasses([&](UniqueHkey& top) { return OpenTreeKey(root, path.c_str(), top); });
+    const HKEY rootKey = RegistryRootKey(root);
+    DeleteKeyTreePasses([&](UniqueHkey& top) { return OpenTreeKey(rootKey, path.c_str(), top); });
     if (LogWanted()) {
         UniqueHkey left;
-        if (RegOpenKeyExW(root, path.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, left.put()) == ERROR_SUCCESS)
+        if (RegOpenKeyExW(rootKey, path.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, left.put()) == ERROR_SUCCESS)
             LogLine(L"deleting the tree " + RegistryAddressText(root, key, nullptr) + L" failed: part of it is left");
     }
 }
@@ -151,5 +155,6 @@ bool ClassesKeyExists(const std::wstring& key)
     bool exists = false;
     if (GetSettingsStore().TryKeyExists(key, exists)) return exists;
     UniqueHkey handle;
-    return RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, handle.put()) == ERROR_SUCCESS;
+    return RegOpenKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0, KEY_QUERY_VALUE,
+                         handle.put()) == ERROR_SUCCESS;
 }

@@ -18,8 +18,8 @@ const wchar_t* RootName(HKEY root)
 
 std::wstring RegistryAddressText(HKEY root, const std::wstring& key, const std::wstring* name)
 {
-    std::wstring text = RootName(root);
-    const std::wstring path = ProductKeyPath(root, key);
+    std::wstring text = RootName(RegistryRootKey(root));
+    const std::wstring path = RegistryPath(root, key);
     if (!path.empty()) text += L"\\" + path;
     if (name != nullptr) text += L" > " + (name->empty() ? std::wstring(L"(default)") : *name);
     return text;

@@ -17,13 +17,13 @@ const size_t kLargestStringValue = 65536;
 
 LONG OpenKeyForWrite(HKEY root, const std::wstring& key, UniqueHkey& handle)
 {
-    return RegCreateKeyExW(root, ProductKeyPath(root, key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    return RegCreateKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                            kWriteAccess | RegistryView(), nullptr, handle.put(), nullptr);
 }
 
 bool OpenKeyForRead(HKEY root, const std::wstring& key, UniqueHkey& handle)
 {
-    return RegOpenKeyExW(root, ProductKeyPath(root, key).c_str(), 0,
+    return RegOpenKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0,
                          KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | RegistryView(), handle.put()) == ERROR_SUCCESS;
 }
 

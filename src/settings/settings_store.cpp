@@ -3,10 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "fs/path.h"
 #include "settings/ini_entry_name.h"
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "util/text_buffer.h"
+#include "util/text_compare.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ void SettingsStore::EnsureLoaded()
     }
     iniPath_ = path;
     loaded_ = true;
+    besideProgram_ = CompareTextNoCase(path.c_str(), ExecutableSiblingPath(kIniFileName).c_str()) == 0;
     uint32_t appData = 1;
     uint32_t integration = 1;
     uint32_t saveSettings = 1;
@@ -144,6 +147,12 @@ bool SettingsStore::IsPortable()
 {
     EnsureLoaded();
     return loaded_;
+}
+
+bool SettingsStore::FileBesideProgram()
+{
+    EnsureLoaded();
+    return loaded_ && besideProgram_;
 }
 
 bool SettingsStore::Save()

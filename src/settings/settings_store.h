@@ -45,6 +45,9 @@ public:
     bool AppDataSetting();
     // A settings file is in use.
     bool IsPortable();
+    // The file in use lies beside the program, where every account's run reads it; a file in the
+    // user's roaming folder is that user's alone.
+    bool FileBesideProgram();
     const std::wstring& IniPath() const { return iniPath_; }
 
     // Writes the file back; true when it was written. Nothing is written without a file, with its
@@ -68,6 +71,7 @@ private:
     bool integrationAllowed_ = true;
     bool saveSettings_ = true;
     bool fileReleased_ = false;
+    bool besideProgram_ = false;
 };
 
 // The process-wide store, created on first use and saved when the process exits.

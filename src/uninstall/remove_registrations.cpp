@@ -15,8 +15,9 @@ void RemoveRegistrations()
 {
     const IntegrationOptions allOff;
     // Reads the records of the previous owners (the machine's, or the user's), so it comes before
-    // the product keys go; ".rev" too, whose class goes below.
-    ApplyAssociations(allOff);
+    // the product keys go. It records nothing: a record written now would stand for the owner the
+    // archiver itself had become.
+    GiveBackAssociations();
     // Deleting ".rev" outright would take the extension from the program that owned it before.
     RestoreRevExtension();
     // Read by the two steps above and no longer needed; they go by name, not only with the machine's

@@ -319,6 +319,13 @@ TEST_F(Switches, LogIsTakenFromEitherLineAndNeverCounted)
         {L"-log=C:\\i.txt -s", L"x -setup", true, L"C:\\i.txt", false},
         {L"-log", L"x", true, L"", true},
         {L"-log=C:\\i.txt", L"x -log=C:\\r.txt", true, L"C:\\r.txt", true},
+        // The installer's line is the user's: only a file on a local fixed drive may be named there.
+        {L"-log=\\\\.\\pipe\\k.log", L"x", false, L"", true},
+        {L"-log=\\\\server\\share\\k.log", L"x", false, L"", true},
+        {L"-log=\\\\?\\C:\\k.log", L"x", false, L"", true},
+        {L"-log=logs\\k.log", L"x", false, L"", true},
+        {L"-log=C:\\logs\\nul.log", L"x", false, L"", true},
+        {L"-log=C:\\i.txt -log=\\\\.\\pipe\\k.log", L"x", false, L"", true},  // the last one wins
     };
     for (const Case& c : cases) {
         GetRunState() = RunState{};

@@ -192,6 +192,45 @@ TEST_F(ExtensionRecordsTest, ATypeWhoseRecordCannotBeWrittenIsNotTaken)
     }
 }
 
+// A run ended after the first value of a machine's record left the record in part ("Exist" alone,
+// saying the type had no key), and the key now refuses values, so that no whole record can be
+// written over it: the part is taken out and the type is not taken. Left in place, it would stand
+// for the whole record at a give-back and take the owner's key away.
+TEST_F(ExtensionRecordsTest, AMachineRecordInPartIsTakenOutWhenTheRestCannotBeWritten)
+{
+    SetText(kExt, L"", REG_SZ, L"OtherArc.kv");
+    const std::vector<std::wstring> before = ExportExtension(kExt);
+    RawSetDword(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Exist", 0);
+    {
+        harness::RefusedKey refused(HKEY_LOCAL_MACHINE, MachineRecord(kExt));
+        ASSERT_TRUE(refused.refused());
+        AssociateExtension(kExt, true, false, false, false);
+    }
+    EXPECT_FALSE(IsAssociatedWithProduct(kExt));
+    EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Exist")) << "the record in part is left";
+    EXPECT_TRUE(before == ExportExtension(kExt));
+    RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
+}
+
+// The uninstall's give-back pass records nothing: ".rev", which another program has taken since,
+// keeps the owner recorded at setup, and the settings file is not written in the middle of the
+// uninstall.
+TEST_F(ExtensionRecordsTest, TheGiveBackPassRecordsNothing)
+{
+    const std::wstring settings = BesideExecutable(L"Korvid.ini");
+    const std::string text = "HKCU\\Setup\\.rev\\Exist=1\r\nHKCU\\Setup\\.rev\\Type=\"FirstRev\"\r\n";
+    ASSERT_TRUE(harness::WriteFileBytes(settings, text));
+    ReplaceSettingsStore(nullptr);
+    SetText(L".rev", L"", REG_SZ, L"LaterRev");
+    GiveBackAssociations();
+    EXPECT_EQ(text, harness::ReadFileBytes(settings));
+    ExtensionRecord record;
+    EXPECT_TRUE(ReadExtensionRecord(L".rev", record));
+    EXPECT_EQ(L"FirstRev", record.className);
+    ReplaceSettingsStore(nullptr);
+    DeleteFileW(settings.c_str());
+}
+
 // A settings file that is never written (its SaveSettings switch off, or read-only) would hold no
 // record after the run: no type is taken then, and the file stays as it was.
 TEST_F(ExtensionRecordsTest, ATypeIsNotTakenWhenTheSettingsFileCannotBeSaved)
