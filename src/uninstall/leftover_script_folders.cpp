@@ -11,6 +11,7 @@
 #include "fs/path.h"
 #include "uninstall/script_folder.h"
 #include "util/run_log.h"
+#include "util/text_compare.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -77,25 +78,27 @@ bool ProcessRuns(DWORD processId)
     return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
-// The processes that processes started, by their makers' ids: the interpreter running a script is
-// the uninstall run's child.
-std::vector<DWORD> ParentsOfRunningProcesses(bool& known)
+// The makers of the command interpreters running now: the interpreter that runs a script is the
+// uninstall run's child, and outlives it. (Other processes a run started, such as a desktop process
+// the system starts with the first window, may live on and say nothing about the script.)
+std::vector<DWORD> InterpreterMakers(bool& known)
 {
-    std::vector<DWORD> parents;
+    std::vector<DWORD> makers;
     UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     known = snapshot.valid() && Process32FirstW(snapshot.get(), &entry);
-    for (bool more = known; more; more = Process32NextW(snapshot.get(), &entry) != FALSE)
-        parents.push_back(entry.th32ParentProcessID);
-    return parents;
+    for (bool more = known; more; more = Process32NextW(snapshot.get(), &entry) != FALSE) {
+        if (CompareTextNoCase(entry.szExeFile, L"cmd.exe") == 0) makers.push_back(entry.th32ParentProcessID);
+    }
+    return makers;
 }
 
-bool MakerIsGone(DWORD makerId, const std::vector<DWORD>& parents)
+bool MakerIsGone(DWORD makerId, const std::vector<DWORD>& interpreterMakers)
 {
     if (makerId == GetCurrentProcessId() || ProcessRuns(makerId)) return false;
-    for (DWORD parent : parents)
-        if (parent == makerId) return false;
+    for (DWORD maker : interpreterMakers)
+        if (maker == makerId) return false;
     return true;
 }
 
@@ -138,14 +141,14 @@ void RemoveLeftoverScriptFolders()
     search.reset();
     if (names.empty()) return;
     bool known = false;
-    const std::vector<DWORD> parents = ParentsOfRunningProcesses(known);
+    const std::vector<DWORD> interpreterMakers = InterpreterMakers(known);
     // Without the list of processes a script still at work cannot be told from a leftover.
     if (!known) return;
 
     for (const std::wstring& name : names) {
         DWORD makerId = 0;
         IsScriptFolderName(name, makerId);
-        if (!MakerIsGone(makerId, parents)) continue;
+        if (!MakerIsGone(makerId, interpreterMakers)) continue;
         const std::wstring path = JoinPath(parent, name);
         // The owner is read from the folder itself, opened as what it is (never through a link);
         // users cannot rename or remove an administrators' folder in the Windows Temp folder, so

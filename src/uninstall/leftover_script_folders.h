@@ -16,7 +16,7 @@ bool IsScriptFolderName(const std::wstring& name, DWORD& makerId);
 // administrator (a system that keeps no owners of its own reports the maker's account).
 bool OwnerMakesScriptFolders(PSID owner);
 
-// Removes each script folder whose maker process, and every process it started, is gone and whose
+// Removes each script folder whose maker process, and the interpreter it started, are gone and whose
 // owner can have been a run of ours. A folder of a run still at work (its script may be running)
 // stays.
 void RemoveLeftoverScriptFolders();
