@@ -10,6 +10,7 @@
 #include "folder_access_check.h"
 #include "harness/machine_snapshot.h"
 #include "harness/test_files.h"
+#include "harness/tool_install.h"
 #include "harness/uninstall_scripts.h"
 #include "uninstall/leftover_script_folders.h"
 #include "uninstall/script_folder.h"
@@ -38,6 +39,17 @@ std::wstring SidText(PSID sid)
     return result;
 }
 
+std::wstring OwnAccountSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return L"";
+    UniqueHandle owned(token);
+    BYTE buffer[512] = {};
+    DWORD size = 0;
+    if (!GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size)) return L"";
+    return SidText(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+}
+
 // A process that has ended, held so that its id is not given to another meanwhile.
 class EndedProcess {
 public:
@@ -59,6 +71,37 @@ public:
     }
     DWORD Id() const { return id_; }
     bool Ended() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
+
+private:
+    UniqueHandle process_;
+    DWORD id_ = 0;
+};
+
+// Another process that runs: a copy of this program, held before it does anything, ended at the end.
+class RunningProcess {
+public:
+    RunningProcess()
+    {
+        wchar_t self[MAX_PATH + 1] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_list_tests";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info = {};
+        if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED | DETACHED_PROCESS,
+                            nullptr, nullptr, &startup, &info))
+            return;
+        UniqueHandle thread(info.hThread);
+        process_.reset(info.hProcess);
+        id_ = info.dwProcessId;
+    }
+    ~RunningProcess()
+    {
+        if (process_) TerminateProcess(process_.get(), 1);
+    }
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+    DWORD Id() const { return id_; }
 
 private:
     UniqueHandle process_;
@@ -122,10 +165,30 @@ TEST(ScriptFolder, BelongsToTheAdministratorsWhoAloneMayChangeIt)
     }
 }
 
+// As the system reports the folder made: Wine keeps no access list of its own, but reports one from
+// what it kept of the list given (its owner stands for the administrators there).
+TEST(ScriptFolder, NobodyElseIsLetIn)
+{
+    const std::wstring own = OwnAccountSid();
+    ASSERT_FALSE(own.empty());
+    const std::wstring folder = harness::FreshFolder(L"unit-let-in") + L"\\own";
+    ASSERT_TRUE(CreateRestrictedFolder(folder));
+    const AccessList list = ReadAccessList(folder);
+    ASSERT_TRUE(list.read);
+    for (const AccessEntry& entry : list.entries) {
+        if (entry.type != ACCESS_ALLOWED_ACE_TYPE) continue;
+        const bool ours = entry.sid == L"S-1-5-18" || entry.sid == L"S-1-5-32-544" || entry.sid == own ||
+                          (entry.sid == L"S-1-3-4" && entry.mask == READ_CONTROL);
+        EXPECT_TRUE(ours) << harness::ToUtf8(entry.sid) << " may " << std::hex << entry.mask;
+    }
+}
+
 TEST(LeftoverScriptFolders, OnlyFoldersOfOursFromEndedRunsGo)
 {
     EndedProcess ended;
     ASSERT_TRUE(ended.Ended());
+    RunningProcess running;
+    ASSERT_NE(0u, running.Id());
     const std::wstring temp = harness::UninstallScriptsFolder();
     const std::wstring prefix = temp + L"\\Kbx$Uninstall";
     const std::wstring gone = prefix + std::to_wstring(ended.Id()) + L".77";
@@ -138,7 +201,7 @@ TEST(LeftoverScriptFolders, OnlyFoldersOfOursFromEndedRunsGo)
         std::wstring path;
         bool folder;
     } kept[] = {
-        {prefix + std::to_wstring(GetCurrentProcessId()) + L".78", true},  // its run is still at work
+        {prefix + std::to_wstring(running.Id()) + L".78", true},  // its run is still at work
         {prefix + std::to_wstring(ended.Id()) + L".79", false},            // a file
         {prefix + std::to_wstring(ended.Id()) + L".7x", true},             // not of our name form
         {prefix + std::to_wstring(ended.Id()), true},
@@ -166,16 +229,8 @@ TEST(LeftoverScriptFolders, OnlyFoldersOfOursFromEndedRunsGo)
 // from their identifiers.
 TEST(LeftoverScriptFolders, OnlyAdministratorsAndSystemCountAsMakers)
 {
-    std::wstring ownAccount;
-    {
-        HANDLE token = nullptr;
-        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-        UniqueHandle owned(token);
-        BYTE buffer[512] = {};
-        DWORD size = 0;
-        ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size));
-        ownAccount = SidText(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
-    }
+    const std::wstring ownAccount = OwnAccountSid();
+    ASSERT_FALSE(ownAccount.empty());
     struct Case {
         std::wstring sid;
         bool maker;
