@@ -56,7 +56,8 @@ bool IsOwnAdministratorAccount(PSID owner)
     return EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != FALSE;
 }
 
-// The owner of the folder open behind the handle; false when it cannot be read.
+// Whether the owner of the folder open behind the handle can have made it in a run of ours; false
+// when the owner cannot be read.
 bool FolderMadeByUs(HANDLE folder)
 {
     DWORD needed = 0;

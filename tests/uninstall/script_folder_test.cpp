@@ -165,8 +165,9 @@ TEST(ScriptFolder, BelongsToTheAdministratorsWhoAloneMayChangeIt)
     }
 }
 
-// As the system reports the folder made: Wine keeps no access list of its own, but reports one from
-// what it kept of the list given (its owner stands for the administrators there).
+// As the system reports the folder made. Wine keeps no access list, but reports one from what it
+// kept of the list given, in which the account that made the folder has what the administrators
+// have.
 TEST(ScriptFolder, NobodyElseIsLetIn)
 {
     const std::wstring own = OwnAccountSid();
