@@ -18,6 +18,7 @@
 #include "uninstall/browser_data.h"
 #include "uninstall/install_list.h"
 #include "uninstall/installed_files.h"
+#include "uninstall/leftover_script_folders.h"
 #include "uninstall/remove_registrations.h"
 #include "uninstall/self_delete_script.h"
 #include "util/format_text.h"
@@ -127,6 +128,8 @@ void RunUninstall()
             return;
         }
     }
+
+    RemoveLeftoverScriptFolders();
 
     // The list is taken from the install folder even when it could not be made current, so that
     // its entries and the folder they are resolved against always belong together.

@@ -16,13 +16,16 @@ namespace {
 // Full control for SYSTEM and the administrators, for the folder and all it will hold; the owner
 // rights entry takes from the owner (the user's own account, on some systems) the implicit right
 // to rewrite the list. "P": nothing is inherited from the parent.
-const wchar_t kRestrictedFolderSecurity[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;RC;;;S-1-3-4)";
+// Owned by the administrators, not by the account that made it, so that a later run can tell a
+// folder of ours from one a user made under our name.
+const wchar_t kRestrictedFolderSecurity[] =
+    L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;RC;;;S-1-3-4)";
 
 const int kFolderAttempts = 100;
 
 // A number nobody can foresee, so that nobody can take our folder's name first; the clock when the
 // system's generator is not to be had.
-unsigned long RandomNumber(int attempt)
+unsigned long SystemRandomNumber(int attempt)
 {
     using GenerateRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
     // Exported by name only (no import library declares it for every version).
@@ -34,7 +37,20 @@ unsigned long RandomNumber(int attempt)
     return static_cast<unsigned long>(counter.QuadPart) + GetTickCount() + static_cast<unsigned long>(attempt);
 }
 
+FolderNumberSource& CurrentFolderNumberSource()
+{
+    static FolderNumberSource source = SystemRandomNumber;
+    return source;
+}
+
 }  // namespace
+
+FolderNumberSource ReplaceFolderNumberSource(FolderNumberSource source)
+{
+    FolderNumberSource previous = CurrentFolderNumberSource();
+    CurrentFolderNumberSource() = source ? source : SystemRandomNumber;
+    return previous;
+}
 
 UniqueLocalMemory RestrictedFolderSecurity()
 {
@@ -81,7 +97,7 @@ bool MakeScriptFolder(std::wstring& out)
     if (!ScriptFolderParent(parent)) return false;
     const std::wstring base = JoinPath(parent, L"Kbx$Uninstall") + NumberText(GetCurrentProcessId()) + L".";
     for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-        std::wstring folder = base + NumberText(RandomNumber(attempt));
+        std::wstring folder = base + NumberText(CurrentFolderNumberSource()(attempt));
         if (CreateRestrictedFolder(folder)) {
             out = folder;
             return true;

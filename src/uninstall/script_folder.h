@@ -7,7 +7,7 @@
 
 #include "util/unique_resource.h"
 
-// The security descriptor given to the folder at its creation: a protected access list (nothing
+// The security descriptor given to the folder at its creation: owned by the administrators, a protected access list (nothing
 // inherited from the parent; inherited by whatever is made in it) that lets only administrators and
 // SYSTEM change the folder, and takes from its owner the implicit right to rewrite that list. Null
 // when it cannot be made.
@@ -20,6 +20,12 @@ bool CreateRestrictedFolder(const std::wstring& path);
 // Where the script's folders are made: the Temp folder of the system's Windows folder, where users
 // may add entries but cannot remove or rename those of others. False when it is missing.
 bool ScriptFolderParent(std::wstring& out);
+
+// Where the number in a script folder's name comes from: the system's random generator. A test puts
+// its own in place to know the names that will be tried; null puts the system's back. Returns the
+// source that was in place.
+using FolderNumberSource = unsigned long (*)(int attempt);
+FolderNumberSource ReplaceFolderNumberSource(FolderNumberSource source);
 
 // A new restricted folder "Kbx$Uninstall<process id>.<random number>" under ScriptFolderParent; a
 // name that exists already is never used.

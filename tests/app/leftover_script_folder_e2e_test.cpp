@@ -1,0 +1,93 @@
+// A run that ended before its script could run leaves the script's private folder in the Windows
+// Temp folder; the next uninstall takes it away with its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/e2e_paths.h"
+#include "harness/process_runner.h"
+#include "harness/recorded_runs.h"
+#include "harness/saved_registry_value.h"
+#include "harness/test_files.h"
+#include "harness/tool_install.h"
+#include "harness/uninstall_scripts.h"
+#include "util/unique_resource.h"
+
+namespace {
+
+std::vector<std::wstring> EntriesOf(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    for (bool more = search.valid(); more; more = FindNextFileW(search.get(), &data) != FALSE) {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    }
+    return names;
+}
+
+DWORD RunSilently(const harness::ToolInstall& install, DWORD& processId)
+{
+    harness::RunningProgram program(install.tool, L"-s", install.Environment());
+    EXPECT_TRUE(program.Started()) << program.StartError();
+    EXPECT_TRUE(program.WaitForExit(60000));
+    processId = program.ProcessId();
+    return program.ExitCode();
+}
+
+}  // namespace
+
+TEST(UninstallScript, FolderOfARunEndedBeforeItsScriptGoesWithTheNextRun)
+{
+    const std::wstring windowsTemp = harness::UninstallScriptsFolder();
+    const std::vector<std::wstring> before = EntriesOf(windowsTemp);
+    harness::ToolInstall install(L"leftover-script");
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"a.txt"), "data"));
+    ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Uninstall.lst"), "a.txt\r\n"));
+
+    DWORD firstRun = 0;
+    {
+        // A stand-in for the system's interpreter: the script is left in its folder and never runs,
+        // as when the run is ended just before starting it.
+        wchar_t system[MAX_PATH + 1] = {};
+        ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH + 1));
+        const std::wstring interpreter = std::wstring(system) + L"\\cmd.exe";
+        const std::wstring saved = interpreter + L".saved";
+        ASSERT_TRUE(MoveFileExW(interpreter.c_str(), saved.c_str(), MOVEFILE_REPLACE_EXISTING));
+        struct Restore {
+            std::wstring interpreter;
+            std::wstring saved;
+            ~Restore()
+            {
+                MoveFileExW(saved.c_str(), interpreter.c_str(), MOVEFILE_REPLACE_EXISTING);
+                DeleteFileW((interpreter + L".args.txt").c_str());
+            }
+        } restore{interpreter, saved};
+        ASSERT_TRUE(harness::InstallRecorder(interpreter));
+        // Wine starts its own interpreter whatever file lies in the system folder, unless told.
+        SavedRegistryValue native(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", L"cmd.exe");
+        native.SetString(L"native");
+
+        EXPECT_EQ(0u, RunSilently(install, firstRun));
+        ASSERT_TRUE(harness::WaitForRecordedRuns(interpreter, 1, 20000));
+    }
+    const std::wstring prefix = L"Kbx$Uninstall" + std::to_wstring(firstRun) + L".";
+    bool left = false;
+    for (const std::wstring& name : EntriesOf(windowsTemp)) left = left || name.find(prefix) == 0;
+    ASSERT_TRUE(left) << "the ended run's folder is there";
+    ASSERT_TRUE(harness::ExistsExactly(install.tool));
+
+    DWORD secondRun = 0;
+    RunSilently(install, secondRun);
+    EXPECT_TRUE(harness::WaitUntilGone(install.folder, 30000));
+    std::vector<std::wstring> after = EntriesOf(windowsTemp);
+    for (int i = 0; i < 300 && after != before; ++i) {
+        Sleep(100);
+        after = EntriesOf(windowsTemp);
+    }
+    EXPECT_EQ(before, after) << "nothing of either run is left in the Windows Temp folder";
+}
