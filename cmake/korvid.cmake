@@ -30,12 +30,30 @@ endfunction()
 # never throws. Without exception and unwind tables the linker can drop every function nobody
 # calls: the default PE linker script keeps each .pdata entry and, through it, its function. Tests
 # and benchmarks link the same libraries and keep exceptions for their own code.
+#
+# Nor does it ask for a type at run time: without type information no class drags its name and
+# type record into the program. Tests and benchmarks keep it for their own code.
+#
+# Each object also carries the compiler's intermediate form beside its machine code ("fat"
+# objects): Uninstall.exe is optimised across all of them at link time (korvid_link_time_optimised),
+# while the tests and benchmarks link the machine code as it is.
 function(korvid_product_settings target)
   if(NOT MSVC)
     target_compile_options(${target} PRIVATE
-      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables>)
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables>
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti -flto -ffat-lto-objects>)
   endif()
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
+endfunction()
+
+# korvid_link_time_optimised(<program>): optimises the program across its objects when it is linked.
+# The whole program goes into one partition: the compiler's default partitioning failed internally
+# on it. Each function keeps the optimisation level its own file was compiled with (the speed units
+# stay -O2); the rest is optimised for size as it was compiled.
+function(korvid_link_time_optimised target)
+  if(NOT MSVC)
+    target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
+  endif()
 endfunction()
 
 # korvid_speed_units(<file>...): files of the calling folder compiled for speed (-O2) instead of
@@ -58,6 +76,45 @@ endfunction()
 
 # The Windows libraries the program may import from; all of them are system DLLs.
 set(KORVID_SYSTEM_LIBS kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uuid comctl32 wbemuuid)
+
+# The system libraries that Uninstall.exe loads at the first call of one of their functions
+# instead of at start: a run that only answers the installer's probe, or that only waits, needs
+# none of them, and loading them (with what they load in turn) was most of its start-up time.
+# user32 stays a start-up import: the start-up sequence itself calls it.
+set(KORVID_DELAYED_LIBS advapi32 shell32 ole32 oleaut32)
+
+# For each delayed library, a delay-import library naming every function of the toolchain's
+# import library, made once at configure time. A target links them instead of the plain import
+# libraries when its property KORVID_DELAY_LOAD is true; the program's notification hook
+# (program_runtime.cpp) then loads each one from the system folder.
+if(MINGW)
+  get_filename_component(korvid_tool_prefix "${CMAKE_CXX_COMPILER}" NAME)
+  string(REGEX REPLACE "g\\+\\+.*$" "" korvid_tool_prefix "${korvid_tool_prefix}")
+  find_program(KORVID_DLLTOOL NAMES ${korvid_tool_prefix}dlltool dlltool REQUIRED)
+  find_program(KORVID_NM NAMES ${korvid_tool_prefix}nm nm REQUIRED)
+  set(korvid_delay_dir ${CMAKE_BINARY_DIR}/delay-import)
+  file(MAKE_DIRECTORY ${korvid_delay_dir})
+  foreach(lib ${KORVID_DELAYED_LIBS})
+    find_library(korvid_import_${lib} NAMES lib${lib}.a ${lib} REQUIRED)
+    set(delay_lib ${korvid_delay_dir}/lib${lib}_delay.a)
+    if(NOT EXISTS ${delay_lib} OR ${korvid_import_${lib}} IS_NEWER_THAN ${delay_lib})
+      execute_process(COMMAND ${KORVID_NM} ${korvid_import_${lib}} OUTPUT_VARIABLE symbols ERROR_QUIET)
+      string(REGEX MATCHALL " I __imp_[A-Za-z0-9_]+" imports "${symbols}")
+      list(TRANSFORM imports REPLACE "^ I __imp_" "")
+      list(REMOVE_DUPLICATES imports)
+      list(JOIN imports "\n" exports)
+      file(WRITE ${korvid_delay_dir}/${lib}.def "LIBRARY ${lib}.dll\nEXPORTS\n${exports}\n")
+      execute_process(COMMAND ${KORVID_DLLTOOL} --input-def ${korvid_delay_dir}/${lib}.def
+                              --dllname ${lib}.dll --output-delaylib ${delay_lib}
+                      RESULT_VARIABLE result)
+      if(NOT result EQUAL 0)
+        message(FATAL_ERROR "could not make the delay-import library of ${lib}")
+      endif()
+    endif()
+    list(TRANSFORM KORVID_SYSTEM_LIBS REPLACE "^${lib}$"
+         "$<IF:$<BOOL:$<TARGET_PROPERTY:KORVID_DELAY_LOAD>>,${delay_lib},${lib}>")
+  endforeach()
+endif()
 
 # korvid_library(<name> DEPENDS ...): one static library of every .cpp file in the calling folder.
 function(korvid_library name)

@@ -3,9 +3,19 @@
 // only bring in the exception machinery (unwinder, personality routine, exception classes with
 // their strings) for a path that ends the process anyway. Here that path ends it at once. Tests
 // and benchmarks do not link this file and keep the runtime's own versions.
+//
+// It also holds the hook through which the program's delayed system libraries (those that not every
+// run needs; see the build settings) are loaded: by full path from the system folder.
+
+#include <windows.h>
+
+#include <delayimp.h>
 
 #include <cstdlib>
 #include <new>
+#include <string>
+
+#include "fs/system_library.h"
 
 // The runtime's own handler for an unhandled exception prints the exception's demangled type on a
 // console this GUI program does not have; its demangler alone is a tenth of the program.
@@ -55,3 +65,19 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+// Called by the runtime's delay-load helper before it loads a delayed library. The helper would load
+// it by bare name through the search order; the module returned here takes its place. A null result
+// lets the helper try by name, which after the hardened search finds only system libraries, or raises
+// the error that ends the process.
+namespace {
+FARPROC WINAPI LoadDelayedLibrary(unsigned notification, PDelayLoadInfo info)
+{
+    if (notification != dliNotePreLoadLibrary || info == nullptr || info->szDll == nullptr) return nullptr;
+    std::wstring name;
+    for (const char* letter = info->szDll; *letter != '\0'; ++letter) name += static_cast<wchar_t>(*letter);
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(LoadSystemLibrary(name)));
+}
+}  // namespace
+
+PfnDliHook __pfnDliNotifyHook2 = LoadDelayedLibrary;
