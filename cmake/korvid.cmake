@@ -30,20 +30,25 @@ endfunction()
 # never throws. Without exception and unwind tables the linker can drop every function nobody
 # calls: the default PE linker script keeps each .pdata entry and, through it, its function. Tests
 # and benchmarks link the same libraries and keep exceptions for their own code.
-#
-# Nor does it ask for a type at run time: without type information no class drags its name and
-# type record into the program. Tests and benchmarks keep it for their own code.
-#
-# Each object also carries the compiler's intermediate form beside its machine code ("fat"
-# objects): Uninstall.exe is optimised across all of them at link time (korvid_link_time_optimised),
-# while the tests and benchmarks link the machine code as it is.
 function(korvid_product_settings target)
   if(NOT MSVC)
     target_compile_options(${target} PRIVATE
-      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables>
-      $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti -flto -ffat-lto-objects>)
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables>)
   endif()
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
+endfunction()
+
+# Uninstall.exe is built from its own copy of every library (korvid_library makes <name>_program
+# beside <name>), compiled to the compiler's intermediate form and optimised across all of them
+# when the program is linked. The tests and benchmarks link the plain libraries: their links stay
+# as they were, and the compiler's link-time optimisation failed on some of them.
+#
+# The program's copy asks for no type at run time either: without type information no class drags
+# its name and type record into the program.
+function(korvid_program_code_settings target)
+  if(NOT MSVC)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti -flto>)
+  endif()
 endfunction()
 
 # korvid_link_time_optimised(<program>): optimises the program across its objects when it is linked.
@@ -51,6 +56,7 @@ endfunction()
 # on it. Each function keeps the optimisation level its own file was compiled with (the speed units
 # stay -O2); the rest is optimised for size as it was compiled.
 function(korvid_link_time_optimised target)
+  korvid_program_code_settings(${target})
   if(NOT MSVC)
     target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
   endif()
@@ -84,9 +90,10 @@ set(KORVID_SYSTEM_LIBS kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uui
 set(KORVID_DELAYED_LIBS advapi32 shell32 ole32 oleaut32)
 
 # For each delayed library, a delay-import library naming every function of the toolchain's
-# import library, made once at configure time. A target links them instead of the plain import
-# libraries when its property KORVID_DELAY_LOAD is true; the program's notification hook
-# (program_runtime.cpp) then loads each one from the system folder.
+# import library, made once at configure time. The program links them instead of the plain import
+# libraries through the program's copies of the libraries (KORVID_PROGRAM_SYSTEM_LIBS); the
+# program's notification hook (program_runtime.cpp) then loads each one from the system folder.
+set(KORVID_PROGRAM_SYSTEM_LIBS ${KORVID_SYSTEM_LIBS})
 if(MINGW)
   get_filename_component(korvid_tool_prefix "${CMAKE_CXX_COMPILER}" NAME)
   string(REGEX REPLACE "g\\+\\+.*$" "" korvid_tool_prefix "${korvid_tool_prefix}")
@@ -111,8 +118,7 @@ if(MINGW)
         message(FATAL_ERROR "could not make the delay-import library of ${lib}")
       endif()
     endif()
-    list(TRANSFORM KORVID_SYSTEM_LIBS REPLACE "^${lib}$"
-         "$<IF:$<BOOL:$<TARGET_PROPERTY:KORVID_DELAY_LOAD>>,${delay_lib},${lib}>")
+    list(TRANSFORM KORVID_PROGRAM_SYSTEM_LIBS REPLACE "^${lib}$" "${delay_lib}")
   endforeach()
 endif()
 
@@ -125,4 +131,18 @@ function(korvid_library name)
   korvid_product_settings(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} korvid_resource_ids ${KORVID_SYSTEM_LIBS})
+  korvid_program_library(${name} ${sources} DEPENDS ${ARG_DEPENDS})
+endfunction()
+
+# korvid_program_library(<name> <source>... DEPENDS ...): the program's copy <name>_program of a
+# library, linked to the program's copies of the libraries it depends on.
+function(korvid_program_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  add_library(${name}_program STATIC ${ARG_UNPARSED_ARGUMENTS})
+  korvid_compile_settings(${name}_program)
+  korvid_product_settings(${name}_program)
+  korvid_program_code_settings(${name}_program)
+  target_include_directories(${name}_program PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  list(TRANSFORM ARG_DEPENDS APPEND _program)
+  target_link_libraries(${name}_program PUBLIC ${ARG_DEPENDS} korvid_resource_ids ${KORVID_PROGRAM_SYSTEM_LIBS})
 endfunction()

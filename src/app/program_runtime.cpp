@@ -11,6 +11,7 @@
 
 #include <delayimp.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -47,9 +48,17 @@ namespace std {
 // Memory running out where the program cannot go on ends it, as an unhandled bad_alloc did. Code
 // that can do without (the language file) asks with std::nothrow and gets a null pointer.
 namespace {
+// A size beyond the largest object (the compiler's result for an element count whose size
+// overflowed) is refused before the allocator sees it.
+void* AllocateOrNull(std::size_t size) noexcept
+{
+    if (size > static_cast<std::size_t>(PTRDIFF_MAX)) return nullptr;
+    return std::malloc(size != 0 ? size : 1);
+}
+
 void* AllocateOrEnd(std::size_t size)
 {
-    void* memory = std::malloc(size != 0 ? size : 1);
+    void* memory = AllocateOrNull(size);
     if (memory == nullptr) std::abort();
     return memory;
 }
@@ -57,8 +66,8 @@ void* AllocateOrEnd(std::size_t size)
 
 void* operator new(std::size_t size) { return AllocateOrEnd(size); }
 void* operator new[](std::size_t size) { return AllocateOrEnd(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
