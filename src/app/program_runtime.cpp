@@ -76,9 +76,10 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(m
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 // Called by the runtime's delay-load helper before it loads a delayed library. The helper would load
-// it by bare name through the search order; the module returned here takes its place. A null result
-// lets the helper try by name, which after the hardened search finds only system libraries, or raises
-// the error that ends the process.
+// it by bare name through the search order; the module returned here, loaded by full path from the
+// system folder, takes its place. A null result lets the helper try by name (the delayed libraries
+// are all known system libraries, which no other folder can supply) or raise the error that ends
+// the process.
 namespace {
 FARPROC WINAPI LoadDelayedLibrary(unsigned notification, PDelayLoadInfo info)
 {
