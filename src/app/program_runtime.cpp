@@ -3,9 +3,20 @@
 // only bring in the exception machinery (unwinder, personality routine, exception classes with
 // their strings) for a path that ends the process anyway. Here that path ends it at once. Tests
 // and benchmarks do not link this file and keep the runtime's own versions.
+//
+// It also holds the hook through which the program's delayed system libraries (those that not every
+// run needs; see the build settings) are loaded: by full path from the system folder.
 
+#include <windows.h>
+
+#include <delayimp.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
+
+#include "fs/system_library.h"
 
 // The runtime's own handler for an unhandled exception prints the exception's demangled type on a
 // console this GUI program does not have; its demangler alone is a tenth of the program.
@@ -37,9 +48,17 @@ namespace std {
 // Memory running out where the program cannot go on ends it, as an unhandled bad_alloc did. Code
 // that can do without (the language file) asks with std::nothrow and gets a null pointer.
 namespace {
+// A size beyond the largest object (the compiler's result for an element count whose size
+// overflowed) is refused before the allocator sees it.
+void* AllocateOrNull(std::size_t size) noexcept
+{
+    if (size > static_cast<std::size_t>(PTRDIFF_MAX)) return nullptr;
+    return std::malloc(size != 0 ? size : 1);
+}
+
 void* AllocateOrEnd(std::size_t size)
 {
-    void* memory = std::malloc(size != 0 ? size : 1);
+    void* memory = AllocateOrNull(size);
     if (memory == nullptr) std::abort();
     return memory;
 }
@@ -47,11 +66,28 @@ void* AllocateOrEnd(std::size_t size)
 
 void* operator new(std::size_t size) { return AllocateOrEnd(size); }
 void* operator new[](std::size_t size) { return AllocateOrEnd(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+// Called by the runtime's delay-load helper before it loads a delayed library. The helper would load
+// it by bare name through the search order; the module returned here, loaded by full path from the
+// system folder, takes its place. A null result lets the helper try by name (the delayed libraries
+// are all known system libraries, which no other folder can supply) or raise the error that ends
+// the process.
+namespace {
+FARPROC WINAPI LoadDelayedLibrary(unsigned notification, PDelayLoadInfo info)
+{
+    if (notification != dliNotePreLoadLibrary || info == nullptr || info->szDll == nullptr) return nullptr;
+    std::wstring name;
+    for (const char* letter = info->szDll; *letter != '\0'; ++letter) name += static_cast<wchar_t>(*letter);
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(LoadSystemLibrary(name)));
+}
+}  // namespace
+
+PfnDliHook __pfnDliNotifyHook2 = LoadDelayedLibrary;

@@ -126,14 +126,15 @@ bool RunLockedJob(const ProductFiles& atStart)
 void RunJob()
 {
     RunState& state = GetRunState();
-    // A silent setup makes no window, and what it asks COM for (shell links, the system's
-    // management query) is free-threaded: the multithreaded apartment spares it the hidden window
-    // that a single-threaded one brings. Everything else keeps the single-threaded apartment that
-    // dialogs, the help viewer and the shell's file operations need.
-    const bool silentSetup = state.setupMode && state.IsSilent();
+    // A silent run, setup or uninstall, shows no dialog, and what it asks COM for (shell links, the
+    // system's management query) is free-threaded: the multithreaded apartment spares it the
+    // hidden window, and under Wine the desktop process, that a single-threaded one brings. An
+    // interactive run keeps the single-threaded apartment that dialogs, the help viewer and the
+    // shell's file operations need.
+    const bool windowless = state.IsSilent();
     // Taken before the wait for the lock: what a run waited for may take the product away.
     const ProductFiles atStart = FindProductFiles();
-    ScopedComApartment com(silentSetup ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
+    ScopedComApartment com(windowless ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
     std::optional<DialogSupport> dialogs;
     if (state.setupMode && !state.IsSilent()) dialogs.emplace();
 
