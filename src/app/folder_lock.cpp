@@ -51,6 +51,8 @@ bool FolderLock::Acquire(const std::wstring& folder, unsigned long waitMilliseco
         if (file_) return true;
         // A read-only file cannot be opened for deletion; only an administrator could have made it so.
         const DWORD error = GetLastError();
+        // The folder is gone (a run this one waited for removed it): there is nothing to wait for.
+        if (error == ERROR_PATH_NOT_FOUND) return false;
         if (error == ERROR_ACCESS_DENIED) {
             const uint32_t found = GetAttributes(path);
             if (found != kInvalidAttributes && !IsFolderAttr(found) && (found & FILE_ATTRIBUTE_READONLY) != 0)

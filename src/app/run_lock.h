@@ -20,6 +20,9 @@ public:
     // Waits up to the time, in all, for a run in progress to end; false when it is still running
     // then, or when the install folder's lock could not be had.
     bool Acquire(const std::wstring& installFolder, unsigned long waitMilliseconds);
+    // Gives up the folder's part alone, whose file would keep an uninstalled folder; the mutex
+    // still keeps every other run out.
+    void ReleaseFolder() { folder_.Release(); }
 
 private:
     // Given up in the reverse order of taking: the folder's lock first.

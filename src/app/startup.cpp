@@ -6,6 +6,7 @@
 #include "app/run_lock.h"
 #include "app/run_report.h"
 #include "app/switches.h"
+#include "fs/file_ops.h"
 #include "fs/path.h"
 #include "fs/system_library.h"
 #include "loc/dialog_resources.h"
@@ -90,6 +91,11 @@ bool RunLockedJob(const ProductFiles& atStart)
     RunLock lock;
     const DWORD waitStart = GetTickCount();
     if (!lock.Acquire(installFolder, kAnotherRunWaitMilliseconds)) {
+        // The run waited for took the product away, its folder with it: the job is done.
+        if (GetRunState().uninstallMode && !PathExists(installFolder) && !PathExists(ExecutablePath())) {
+            LogLine(L"the product was removed by the run this one waited for: nothing is left to do");
+            return true;
+        }
         LogLine(L"another setup or uninstall still held the run lock after the wait: nothing was done");
         return false;
     }
@@ -105,7 +111,7 @@ bool RunLockedJob(const ProductFiles& atStart)
         }
         RunSetupFrontEnd();
     } else {
-        RunUninstall();
+        RunUninstall([&lock] { lock.ReleaseFolder(); });
     }
     // Written while the lock is held: saved at exit, after the lock is gone, the file could
     // overwrite what a run that waited for this one has written since.
