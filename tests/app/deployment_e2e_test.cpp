@@ -128,10 +128,10 @@ std::set<std::wstring> FilesUnder(const std::wstring& folder, const std::wstring
 
 // The entry's quiet command line, started as a package manager starts it: a command text, from
 // the system folder.
-std::unique_ptr<harness::RunningProgram> StartQuietUninstall()
+std::unique_ptr<harness::RunningProgram> StartQuietUninstall(const std::wstring& extra = L"")
 {
     return std::make_unique<harness::RunningProgram>(
-        harness::CommandLineText{harness::UninstallEntryText(L"QuietUninstallString")}, SystemFolder());
+        harness::CommandLineText{harness::UninstallEntryText(L"QuietUninstallString") + extra}, SystemFolder());
 }
 
 class Deployment : public testing::Test {
@@ -313,9 +313,10 @@ TEST_F(Deployment, TwoUninstallsAMomentApartBothSucceedAndLeaveNothing)
 {
     SilentSetup();
     const std::set<std::wstring> scriptsBefore = Scripts();
-    auto first = StartQuietUninstall();
+    const std::wstring logs[] = {base_ + L"\\first.log", base_ + L"\\second.log"};
+    auto first = StartQuietUninstall(L" \"-log=" + logs[0] + L"\"");
     Sleep(300);
-    auto second = StartQuietUninstall();
+    auto second = StartQuietUninstall(L" \"-log=" + logs[1] + L"\"");
     ASSERT_TRUE(first->Started() && second->Started());
     ASSERT_TRUE(first->WaitForExit(120000));
     const UnattendedRun run = RunUnattended(std::move(second));
@@ -328,4 +329,11 @@ TEST_F(Deployment, TwoUninstallsAMomentApartBothSucceedAndLeaveNothing)
     for (int i = 0; i < 600 && Scripts() != scriptsBefore; ++i) Sleep(100);
     EXPECT_EQ(scriptsBefore, Scripts());
     ExpectNothingLeft("two uninstalls");
+    // The one that waited says why it did nothing.
+    std::string logText;
+    for (const std::wstring& log : logs) {
+        logText += harness::ReadFileBytes(log);
+        DeleteFileW(log.c_str());
+    }
+    EXPECT_NE(std::string::npos, logText.find("the product was removed by the run this one waited for")) << logText;
 }
