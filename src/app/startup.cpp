@@ -107,6 +107,8 @@ bool RunLockedJob(const ProductFiles& atStart)
         // it finds: a run started again must be able to finish the job.
         if (!FindProductFiles().KeepsAllOf(atStart)) {
             LogLine(L"the product's files went while this setup waited: nothing was done");
+            lock.ReleaseFolder();
+            RemoveEmptyInstallFolder(installFolder);
             return false;
         }
         RunSetupFrontEnd();

@@ -149,6 +149,12 @@ void RemoveUninstallEntry()
 
 }  // namespace
 
+void RemoveEmptyInstallFolder(const std::wstring& folder)
+{
+    LeaveFolder();
+    if (RemoveEmptyFolder(folder)) LogLine(L"removed the empty install folder " + folder);
+}
+
 void RunUninstall(const std::function<void()>& releaseFolderLock)
 {
     const bool silent = GetRunState().IsSilent();
@@ -168,8 +174,7 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
     if (!PathExists(toolPath) && !PathExists(listPath)) {
         LogLine(L"the product was removed by the run this one waited for: nothing is left to do");
         releaseFolderLock();
-        LeaveFolder();
-        RemoveEmptyFolder(folderPath);
+        RemoveEmptyInstallFolder(folderPath);
         return;
     }
 

@@ -3,6 +3,7 @@
 // tool.
 
 #include <functional>
+#include <string>
 
 // Asks for confirmation (unless silent), takes back the registrations, deletes the installed files
 // named in Uninstall.lst and the language file, moves the tool out of the install folder, removes
@@ -13,3 +14,8 @@
 // keeping the list, the tool and the entry. A run that finds the product gone (removed by a run it
 // waited for) does nothing and ends with kExitDone.
 void RunUninstall(const std::function<void()>& releaseFolderLock);
+
+// Gives up this process's hold on the install folder (as its current folder) and removes the folder
+// when it is empty: what a run that waited finds left of a product that the run it waited for
+// removed, when this run's hold kept the folder then.
+void RemoveEmptyInstallFolder(const std::wstring& folder);
