@@ -53,6 +53,8 @@ FolderLock::Result FolderLock::Acquire(const std::wstring& folder, unsigned long
         file_.reset(OpenLockFile(path, secured));
         if (file_) return Result::Taken;
         const DWORD error = GetLastError();
+        // The folder is gone (a run this one waited for removed it): there is nothing to wait for.
+        if (error == ERROR_PATH_NOT_FOUND) return Result::Gone;
         // Held by another run: wait for it. Every other failure but a refusal is not a run's doing.
         if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return Result::Unavailable;
         if (error == ERROR_ACCESS_DENIED) {

@@ -21,6 +21,7 @@ public:
         Taken,
         Busy,         // another run held the file for the whole time
         Unavailable,  // the file cannot be made at all (no rights to the folder, a folder of its name)
+        Gone,         // the folder itself is gone: a run this one waited for removed the product
     };
     // Tries again until the time is up while another run holds the file; gives up at once when
     // nothing holds it and it cannot be made, since waiting would not change that.

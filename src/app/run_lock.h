@@ -20,6 +20,9 @@ public:
     // Waits up to the time, in all, for a run in progress to end. Busy when it is still running
     // then; Unavailable at once when the install folder's lock cannot be made while no run holds it.
     FolderLock::Result Acquire(const std::wstring& installFolder, unsigned long waitMilliseconds);
+    // Gives up the folder's part alone, whose file would keep an uninstalled folder; the mutex
+    // still keeps every other run out.
+    void ReleaseFolder() { folder_.Release(); }
 
 private:
     // Given up in the reverse order of taking: the folder's lock first.

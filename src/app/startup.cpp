@@ -6,6 +6,7 @@
 #include "app/run_lock.h"
 #include "app/run_report.h"
 #include "app/switches.h"
+#include "fs/file_ops.h"
 #include "fs/path.h"
 #include "fs/system_library.h"
 #include "loc/dialog_resources.h"
@@ -98,6 +99,11 @@ bool RunLockedJob(const ProductFiles& atStart)
         return true;
     }
     if (locked != FolderLock::Result::Taken) {
+        // The run waited for took the product away, its folder with it: the job is done.
+        if (GetRunState().uninstallMode && !PathExists(installFolder) && !PathExists(ExecutablePath())) {
+            LogLine(L"the product was removed by the run this one waited for: nothing is left to do");
+            return true;
+        }
         LogLine(L"another setup or uninstall still held the run lock after the wait: nothing was done");
         return false;
     }
@@ -109,11 +115,13 @@ bool RunLockedJob(const ProductFiles& atStart)
         // it finds: a run started again must be able to finish the job.
         if (!FindProductFiles().KeepsAllOf(atStart)) {
             LogLine(L"the product's files went while this setup waited: nothing was done");
+            lock.ReleaseFolder();
+            RemoveEmptyInstallFolder(installFolder);
             return false;
         }
         RunSetupFrontEnd();
     } else {
-        RunUninstall();
+        RunUninstall([&lock] { lock.ReleaseFolder(); });
     }
     // Written while the lock is held: saved at exit, after the lock is gone, the file could
     // overwrite what a run that waited for this one has written since.

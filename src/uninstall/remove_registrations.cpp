@@ -31,7 +31,6 @@ void RemoveRegistrations()
     DeleteKeyTree(HKEY_CLASSES_ROOT, L"Korvid.REV");
 
     DeleteKeyTree(HKEY_CURRENT_USER, L"");
-    DeleteKey(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
     UnregisterAppPath();
     // Once, for every registration taken back, and delivered before the files it named go.
     NotifyAssociationsChanged(true);

@@ -2,18 +2,22 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fs/disk_file.h"
 #include "fs/entry_moves.h"
 #include "fs/file_ops.h"
+#include "fs/folder_scan.h"
 #include "fs/path.h"
+#include "integration/registration_keys.h"
 #include "loc/language_module.h"
 #include "loc/message_box.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "settings/ini_file.h"
+#include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "uninstall/browser_data.h"
 #include "uninstall/install_list.h"
@@ -104,9 +108,55 @@ std::wstring FilesLeftText(const std::wstring& message, const std::vector<std::w
     return text;
 }
 
+// Entries of the install folder other than those the run itself still deals with: the tool, its
+// language file, the list and the run lock's file. Read when the list is gone, to tell whether the
+// folder still holds anything.
+bool FolderHoldsMore(const std::wstring& installFolder, const std::wstring& toolName)
+{
+    FolderScan scan;
+    scan.SetPattern(installFolder + L"*");
+    FoundEntry entry;
+    while (scan.Next(entry)) {
+        const std::wstring name = NamePart(entry.name);
+        bool known = false;
+        for (const wchar_t* own : {toolName.c_str(), L"uninstall.lng", kListName, L"Uninstall.lock"})
+            known = known || CompareTextNoCase(name.c_str(), own) == 0;
+        if (!known) return true;
+    }
+    return entry.error;
+}
+
+// Deletes a file of ours whatever its attributes; true when it is gone.
+bool DeleteOwnFile(const std::wstring& path)
+{
+    if (DeleteFileEntry(path) || !PathExists(path)) return true;
+    ClearAttributes(path);
+    return DeleteFileEntry(path) || !PathExists(path);
+}
+
+// Out of the folder, the process holds it no more as its current folder.
+void LeaveFolder()
+{
+    wchar_t system[MAX_PATH + 1] = {};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
+    if (length != 0 && length <= MAX_PATH) SetCurrentFolder(std::wstring(system, length));
+}
+
+void RemoveUninstallEntry()
+{
+    DeleteKey(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+    LogLine(L"removed the entry in the list of installed programs");
+}
+
 }  // namespace
 
-void RunUninstall()
+void RemoveEmptyInstallFolder(const std::wstring& folder)
+{
+    LeaveFolder();
+    if (RemoveEmptyFolder(folder)) LogLine(L"removed the empty install folder " + folder);
+}
+
+void RunUninstall(const std::function<void()>& releaseFolderLock)
 {
     const bool silent = GetRunState().IsSilent();
     const std::wstring toolPath = ExecutablePath();
@@ -116,6 +166,18 @@ void RunUninstall()
     SetCurrentFolder(installFolder);
     const std::wstring folderPath = installFolder;  // without the trailing backslash
     EnsureTrailingBackslash(installFolder);
+    // The list is taken from the install folder even when it could not be made current, so that
+    // its entries and the folder they are resolved against always belong together.
+    const std::wstring listPath = installFolder + kListName;
+
+    // A run this one waited for has removed the product, this run's own file included (it moved it
+    // out): the job is done. At most an empty folder is left, which this run's current folder kept.
+    if (!PathExists(toolPath) && !PathExists(listPath)) {
+        LogLine(L"the product was removed by the run this one waited for: nothing is left to do");
+        releaseFolderLock();
+        RemoveEmptyInstallFolder(folderPath);
+        return;
+    }
 
     const wchar_t* caption = GetMessageText(IDS_UNINSTALLKBX);
     if (!silent) {
@@ -131,9 +193,6 @@ void RunUninstall()
 
     RemoveLeftoverScriptFolders();
 
-    // The list is taken from the install folder even when it could not be made current, so that
-    // its entries and the folder they are resolved against always belong together.
-    const std::wstring listPath = installFolder + kListName;
     DiskFile list;
     std::vector<std::wstring> entries;
     const ListState listState = ReadInstallList(list, listPath, installFolder, entries);
@@ -161,44 +220,74 @@ void RunUninstall()
     const std::wstring listMissingText = FillMessageText(GetMessageText(IDS_LISTMISSING), kListName);
     const std::wstring filesLeftMessage = GetMessageText(IDS_FILESLEFT);
 
+    // The entry in the list of installed programs is not among them: it goes last, once nothing of
+    // the product is left, so that whatever stays is still listed and can be uninstalled again.
     RemoveRegistrations();
     // Before any installed file goes: the module is one of them.
     FreeLanguageModule();
+    const std::wstring toolName = NamePart(toolPath);
+    const std::wstring languageFile = installFolder + L"uninstall.lng";
     bool restartNeeded = false;
+    std::vector<std::wstring> filesLeft;
     if (listState == ListState::Read) {
-        std::vector<std::wstring> filesLeft;
         restartNeeded = RemoveInstalledFiles(entries, installFolder, toolPath, &filesLeft);
         list.Close();
-        if (!filesLeft.empty()) {
-            // Files that neither went nor wait for the restart would stay for good once the list
-            // and the tool are gone: both stay with them, so that the run can be made again.
-            GetRunState().exitCode = kExitFailed;
-            ForgetDeletedSettingsFile();
-            RemoveBrowserDataFolder();
-            if (!silent) {
-                const std::wstring text = FilesLeftText(filesLeftMessage, filesLeft);
-                ShowMessage(nullptr, text.c_str(), caption, kErrorFlags);
-            }
-            return;
-        }
         // A read-only list goes like any other listed file.
-        if (!DeleteFileEntry(listPath) && ClearAttributes(listPath)) DeleteFileEntry(listPath);
-    } else {
+        if (filesLeft.empty() && !DeleteOwnFile(listPath)) filesLeft.push_back(listPath);
+    } else if (FolderHoldsMore(installFolder, toolName)) {
         // A run interrupted after deleting the list, or another run still at work: the files are
-        // not known any more, but the registrations, the tool and an empty folder can still go.
+        // not known any more. They stay listed, with the tool that can be run again.
         GetRunState().exitCode = kExitFailed;
+        LogLine(L"the install folder holds files that no list names: the tool and the entry stay");
+        ForgetDeletedSettingsFile();
+        RemoveBrowserDataFolder();
         if (!silent) ShowMessage(nullptr, listMissingText.c_str(), caption, kInformationFlags);
+        return;
+    } else {
+        LogLine(L"nothing but the tool is left of the product: an earlier run removed the rest");
     }
     ForgetDeletedSettingsFile();
+    if (filesLeft.empty() && !DeleteOwnFile(languageFile)) filesLeft.push_back(languageFile);
     RemoveBrowserDataFolder();
+    if (!filesLeft.empty()) {
+        // Files that neither went nor wait for the restart would stay for good once the list, the
+        // tool and the entry are gone: all three stay with them, so that the run can be made again.
+        GetRunState().exitCode = kExitFailed;
+        LogLine(L"files are left: the list, the tool and the entry stay");
+        if (!silent) {
+            const std::wstring text = FilesLeftText(filesLeftMessage, filesLeft);
+            ShowMessage(nullptr, text.c_str(), caption, kErrorFlags);
+        }
+        return;
+    }
 
     if (restartNeeded) {
-        if (GetRunState().exitCode == kExitDone) GetRunState().exitCode = kExitRestartNeeded;
+        GetRunState().exitCode = kExitRestartNeeded;
         if (!silent) ShowMessage(nullptr, restartText, caption, kInformationFlags);
         // A silent run too: the restart that removes the waiting files must not leave their empty
         // folder behind. Only a folder of the product's own name is ever scheduled, never one the
         // user chose.
         if (CompareTextNoCase(NamePart(folderPath).c_str(), L"Korvid") == 0) DeleteAtRestart(folderPath);
     }
-    StartSelfDeleteScript(toolPath, folderPath, silent);
+
+    // A deployment acts on the exit at once (a detection rule, the next version copied in): by then
+    // the install folder must hold nothing of ours, and nothing may touch it afterwards.
+    ToolExit toolExit;
+    if (MoveToolOut(toolPath, toolExit)) {
+        // The run lock's file is the last entry of ours in the folder; the machine-wide part of the
+        // lock still keeps every other run out until the process ends.
+        releaseFolderLock();
+        LeaveFolder();
+        if (RemoveEmptyFolder(folderPath)) {
+            LogLine(L"removed the install folder " + folderPath);
+        } else if (LogWanted()) {
+            LogFailure(L"the install folder stays (it holds entries the list did not name, or files waiting "
+                       L"for the restart): " + folderPath,
+                       GetLastError());
+        }
+        StartPrivateFolderScript(toolExit);
+    } else {
+        StartSelfDeleteScript(toolPath, folderPath, silent);
+    }
+    RemoveUninstallEntry();
 }

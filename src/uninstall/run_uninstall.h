@@ -1,8 +1,21 @@
 #pragma once
-// The uninstall run, from the user's confirmation to the script that deletes the tool.
+// The uninstall run, from the user's confirmation to the script that deletes what is left of the
+// tool.
+
+#include <functional>
+#include <string>
 
 // Asks for confirmation (unless silent), takes back the registrations, deletes the installed files
-// named in Uninstall.lst and starts the self-deleting script. A list that cannot be read ends the
-// run with kExitListUnreadable before anything is removed; a list that is gone ends it with
-// kExitFailed after the registrations and the script.
-void RunUninstall();
+// named in Uninstall.lst and the language file, moves the tool out of the install folder, removes
+// that folder and, last, the entry in the list of installed programs; a hidden script deletes the
+// moved tool after the exit. releaseFolderLock gives up the install folder's part of the run lock,
+// whose file would keep the folder. A list that cannot be read ends the run with
+// kExitListUnreadable before anything is removed; files that are left end it with kExitFailed,
+// keeping the list, the tool and the entry. A run that finds the product gone (removed by a run it
+// waited for) does nothing and ends with kExitDone.
+void RunUninstall(const std::function<void()>& releaseFolderLock);
+
+// Gives up this process's hold on the install folder (as its current folder) and removes the folder
+// when it is empty: what a run that waited finds left of a product that the run it waited for
+// removed, when this run's hold kept the folder then.
+void RemoveEmptyInstallFolder(const std::wstring& folder);

@@ -9,6 +9,7 @@ const wchar_t kScriptLanguageFileVariable[] = L"KbxUninstallLanguageFile";
 const wchar_t kScriptInstallFolderVariable[] = L"KbxUninstallFolder";
 const wchar_t kScriptFileVariable[] = L"KbxUninstallScript";
 const wchar_t kScriptFolderVariable[] = L"KbxUninstallScriptFolder";
+const wchar_t kMovedToolName[] = L"Uninstall.exe";
 
 namespace {
 
@@ -42,6 +43,25 @@ std::string SelfDeleteScriptText(bool silent)
     text += "del " + Quoted(kScriptLanguageFileVariable) + "\r\n";
     text += "rd " + Quoted(kScriptInstallFolderVariable) + "\r\n";
     text += "del " + Quoted(kScriptFileVariable) + "\r\n";
+    return text;
+}
+
+std::string PrivateFolderScriptText()
+{
+    // The file cannot be deleted while the process that runs it is still ending; each "wait" run
+    // gives it two seconds more.
+    const int kRounds = 3;
+    const std::string tool = "\"%~dp0" + Narrow(kMovedToolName) + "\"";
+    std::string text;
+    for (int i = 0; i < kRounds; ++i) {
+        text += tool + " /wait\r\n";
+        text += "del /f /a " + tool + "\r\n";
+        text += "if not exist " + tool + " goto done\r\n";
+    }
+    text += ":done\r\n";
+    // Only files of the folder: a subfolder, which nobody but an administrator could have put in it,
+    // is never gone through. The script itself is the last to go.
+    text += "del /f /a /q \"%~dp0*\"\r\n";
     return text;
 }
 

@@ -22,6 +22,15 @@ extern const wchar_t kScriptFolderVariable[];        // the script's own folder
 // there, deletes the language file, removes the install folder, and deletes itself.
 std::string SelfDeleteScriptText(bool silent);
 
+// The name the tool's file takes when it is moved into the script's own folder.
+extern const wchar_t kMovedToolName[];
+
+// The script for a tool that was moved into the script's own folder: it names no path at all, only
+// its own folder ("%~dp0"). It starts the moved tool with "wait" (which pauses and ends, giving the
+// uninstalling process time to end), deletes it, at most three rounds, and then deletes every file
+// of its folder, itself included, whatever their attributes. 7-bit, lines ending in CR LF.
+std::string PrivateFolderScriptText();
+
 // The path, else its short form, when it holds no "%". False when neither does.
 bool FormWithoutPercent(const std::wstring& path, std::wstring& out);
 

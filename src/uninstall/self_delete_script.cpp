@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fs/disk_file.h"
+#include "fs/entry_moves.h"
 #include "fs/file_ops.h"
 #include "fs/path.h"
 #include "fs/second_attempt.h"
@@ -55,11 +56,10 @@ bool EntryVariables(const std::wstring& toolPath, const std::wstring& installFol
     return true;
 }
 
-bool WriteScript(const std::wstring& path, bool silent)
+bool WriteScript(const std::wstring& path, const std::string& text)
 {
     DiskFile script;
     if (!script.Create(path, DiskFile::kCreateWriteOnly)) return false;
-    const std::string text = SelfDeleteScriptText(silent);
     bool written = script.Write(text.data(), text.size());
     return script.Close() && written;
 }
@@ -101,7 +101,81 @@ bool StartInterpreter(const std::wstring& systemFolder)
     return true;
 }
 
+// Writes the text as a script in the folder and starts it with the variables set; on failure the
+// script is deleted again (the folder stays for the caller).
+bool WriteAndStart(const std::wstring& folder, const std::string& text, std::vector<ScriptVariable> variables,
+                   const std::wstring& systemFolder, std::wstring& script)
+{
+    script = JoinPath(folder, L"Kbx$Uninstall");
+    const bool named = MakeUniqueTempName(script, L".bat");
+    // The interpreter's command line reads the script's path too: it must name exactly the script.
+    bool started = named && IsPlainCommandLineText(script) && !PlainFormNamesAnother(script) &&
+                   WriteScript(script, text);
+    if (started) {
+        variables.push_back({kScriptFileVariable, script});
+        variables.push_back({kScriptFolderVariable, folder});
+        started = SetVariables(variables) && StartInterpreter(systemFolder);
+    }
+    if (!started && named) DeleteFileEntry(script);
+    return started;
+}
+
+// Renames within the volume only: moved to another volume the file would be copied, and the
+// running original would stay all the same.
+bool MoveWithinVolume(const std::wstring& from, const std::wstring& to)
+{
+    return CallWithSecondAttempt(
+        from,
+        [&to](const std::wstring& source) {
+            if (source.empty()) return false;
+            std::wstring target = to;
+            if (source.compare(0, 4, L"\\\\?\\") == 0 && !ToExtendedLengthPath(to, target)) return false;
+            return MoveFileExW(source.c_str(), target.c_str(), 0) != FALSE;
+        },
+        [](bool ok) { return !ok; });
+}
+
 }  // namespace
+
+bool MoveToolOut(const std::wstring& toolPath, ToolExit& exit)
+{
+    std::wstring folder;
+    if (!MakeScriptFolder(folder)) {
+        LogFailure(L"no private folder for the tool outside the install folder: it is deleted after the exit, "
+                   L"from its place",
+                   GetLastError());
+        return false;
+    }
+    const std::wstring moved = JoinPath(folder, kMovedToolName);
+    if (!MoveWithinVolume(toolPath, moved)) {
+        const DWORD error = GetLastError();
+        RemoveEmptyFolder(folder);
+        LogFailure(L"the tool could not be moved out of the install folder to " + moved +
+                       L": it is deleted after the exit, from its place",
+                   error);
+        return false;
+    }
+    LogLine(L"moved the tool out of the install folder: " + moved);
+    exit.folder = folder;
+    exit.tool = moved;
+    return true;
+}
+
+void StartPrivateFolderScript(const ToolExit& exit)
+{
+    std::wstring systemFolder, script;
+    if (SystemFolder(systemFolder) && WriteAndStart(exit.folder, PrivateFolderScriptText(), {}, systemFolder, script)) {
+        LogLine(L"started the script that deletes the moved tool and its folder: " + script);
+        return;
+    }
+    // Left for the restart; a later uninstall run removes such a folder too.
+    const bool scheduled = DeleteAtRestart(exit.tool) && DeleteAtRestart(exit.folder);
+    LogLine(scheduled ? L"no script could be started: the moved tool and its folder go at the next restart: " +
+                            exit.folder
+                      : L"no script could be started, nor the restart take them: the moved tool and its folder "
+                        L"stay: " +
+                            exit.folder);
+}
 
 void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& installFolder, bool silent)
 {
@@ -116,22 +190,11 @@ void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& ins
         LogLine(L"no script deletes the tool and its folder: no folder could be made for it");
         return;
     }
-
-    std::wstring script = JoinPath(folder, L"Kbx$Uninstall");
-    bool named = MakeUniqueTempName(script, L".bat");
-    // The interpreter's command line reads the script's path too: it must name exactly the script.
-    bool started = named && IsPlainCommandLineText(script) && !PlainFormNamesAnother(script) &&
-                   WriteScript(script, silent);
-    if (started) {
-        variables.push_back({kScriptFileVariable, script});
-        variables.push_back({kScriptFolderVariable, folder});
-        started = SetVariables(variables) && StartInterpreter(systemFolder);
-    }
-    if (started) {
+    std::wstring script;
+    if (WriteAndStart(folder, SelfDeleteScriptText(silent), variables, systemFolder, script)) {
         LogLine(L"started the script that deletes the tool and the folder " + installFolder + L": " + script);
         return;
     }
     LogLine(L"no script deletes the tool and its folder: it could not be written or started");
-    if (named) DeleteFileEntry(script);
     RemoveEmptyFolder(folder);
 }

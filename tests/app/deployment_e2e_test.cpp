@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -76,7 +77,8 @@ struct UnattendedRun {
 
 // Runs the command text as a package manager does, watching for windows until the program, its
 // script and the script's runs of the tool have ended.
-UnattendedRun RunUnattended(std::unique_ptr<harness::RunningProgram> program, DWORD timeoutMilliseconds = 120000)
+UnattendedRun RunUnattended(std::unique_ptr<harness::RunningProgram> program, DWORD timeoutMilliseconds = 120000,
+                            const std::function<void()>& atExit = nullptr)
 {
     UnattendedRun run;
     const std::set<std::wstring> earlierScripts = Scripts();
@@ -87,6 +89,8 @@ UnattendedRun RunUnattended(std::unique_ptr<harness::RunningProgram> program, DW
         run.exited = program->WaitForExit(50);
     }
     if (!run.exited) return run;
+    // What a deployment sees and does the moment the process has ended.
+    if (atExit) atExit();
     run.exitCode = program->ExitCode();
     while (GetTickCount64() < deadline) {
         run.windowsSeen += ToolWindows();
@@ -99,6 +103,35 @@ UnattendedRun RunUnattended(std::unique_ptr<harness::RunningProgram> program, DW
         Sleep(100);
     }
     return run;
+}
+
+// The files under the folder, by their paths relative to it, with their sizes.
+std::set<std::wstring> FilesUnder(const std::wstring& folder, const std::wstring& relative = L"")
+{
+    std::set<std::wstring> files;
+    WIN32_FIND_DATAW data;
+    const std::wstring at = relative.empty() ? folder : folder + L"\\" + relative;
+    UniqueFindHandle search(FindFirstFileW((at + L"\\*").c_str(), &data));
+    for (bool more = search.valid(); more; more = FindNextFileW(search.get(), &data) != FALSE) {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = relative.empty() ? name : relative + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const std::set<std::wstring> inner = FilesUnder(folder, path);
+            files.insert(inner.begin(), inner.end());
+        } else {
+            files.insert(path + L" " + std::to_wstring(data.nFileSizeLow));
+        }
+    }
+    return files;
+}
+
+// The entry's quiet command line, started as a package manager starts it: a command text, from
+// the system folder.
+std::unique_ptr<harness::RunningProgram> StartQuietUninstall(const std::wstring& extra = L"")
+{
+    return std::make_unique<harness::RunningProgram>(
+        harness::CommandLineText{harness::UninstallEntryText(L"QuietUninstallString") + extra}, SystemFolder());
 }
 
 class Deployment : public testing::Test {
@@ -242,4 +275,65 @@ TEST_F(Deployment, CancelledSetupLeavesAnEntryThatRemovesEverything)
     ASSERT_EQ(1u, run.boxes.size()) << Narrow(harness::DescribeBoxes(run.boxes));
     EXPECT_EQ(L"Yes", run.boxes[0].answer);
     ExpectNothingLeft("the uninstall from the entry");
+}
+
+// A deployment acts on the exit at once: by then the tool, read-only or not, and its language file
+// have left the install folder, the entry is gone, and the next version copied in right away is
+// left alone by whatever of the uninstall still runs.
+TEST_F(Deployment, NothingOfTheToolIsInTheFolderAtTheExitAndANewCopyStays)
+{
+    SilentSetup();
+    ASSERT_TRUE(harness::WriteFileBytes(folder_ + L"\\uninstall.lng", "; a translation\r\n"));
+    for (const wchar_t* name : {kToolName, L"uninstall.lng"}) {
+        const std::wstring path = folder_ + L"\\" + name;
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    }
+
+    bool toolInFolder = true, languageFileInFolder = true, entryThere = true, copied = false;
+    const UnattendedRun run = RunUnattended(StartQuietUninstall(), 120000, [&] {
+        toolInFolder = GetFileAttributesW(tool_.c_str()) != INVALID_FILE_ATTRIBUTES;
+        languageFileInFolder = GetFileAttributesW((folder_ + L"\\uninstall.lng").c_str()) != INVALID_FILE_ATTRIBUTES;
+        entryThere = harness::UninstallEntryExists();
+        copied = harness::InstallSampleProduct(harness::SampleProductSource(), folder_);
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_FALSE(toolInFolder);
+    EXPECT_FALSE(languageFileInFolder);
+    EXPECT_FALSE(entryThere);
+    ASSERT_TRUE(copied);
+    // Once the uninstall's script has ended, the new copy is whole.
+    EXPECT_TRUE(run.settled);
+    EXPECT_EQ(FilesUnder(harness::SampleProductSource()), FilesUnder(folder_));
+}
+
+// Two uninstalls started a moment apart, as two deployments of one machine may: the one that
+// waited finds the product gone, which is what it was asked for, and both report success.
+TEST_F(Deployment, TwoUninstallsAMomentApartBothSucceedAndLeaveNothing)
+{
+    SilentSetup();
+    const std::set<std::wstring> scriptsBefore = Scripts();
+    const std::wstring logs[] = {base_ + L"\\first.log", base_ + L"\\second.log"};
+    auto first = StartQuietUninstall(L" \"-log=" + logs[0] + L"\"");
+    Sleep(300);
+    auto second = StartQuietUninstall(L" \"-log=" + logs[1] + L"\"");
+    ASSERT_TRUE(first->Started() && second->Started());
+    ASSERT_TRUE(first->WaitForExit(120000));
+    const UnattendedRun run = RunUnattended(std::move(second));
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(0u, first->ExitCode());
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_TRUE(run.settled);
+    EXPECT_EQ(0u, run.windowsSeen);
+    // The first run's script too.
+    for (int i = 0; i < 600 && Scripts() != scriptsBefore; ++i) Sleep(100);
+    EXPECT_EQ(scriptsBefore, Scripts());
+    ExpectNothingLeft("two uninstalls");
+    // The one that waited says why it did nothing.
+    std::string logText;
+    for (const std::wstring& log : logs) {
+        logText += harness::ReadFileBytes(log);
+        DeleteFileW(log.c_str());
+    }
+    EXPECT_NE(std::string::npos, logText.find("the product was removed by the run this one waited for")) << logText;
 }

@@ -208,8 +208,10 @@ TEST(Uninstall, DeclinedConfirmationChangesNothing)
 
 TEST(Uninstall, MissingListLeavesTheFilesButFinishesTheRest)
 {
-    // As after an interrupted run, or while another run is at work: the registrations, the tool and
-    // its language file still go; an unattended run is told by its exit code, never by a box.
+    // As after an interrupted run, or while another run is at work: the registrations still go;
+    // the files no list names stay, and with them the tool, its language file and the entry, so
+    // that they stay listed and the run can be made again. An unattended run is told by its exit
+    // code, never by a box.
     for (bool silent : {true, false}) {
         Installation install(silent ? L"nolist-silent" : L"nolist-interactive");
         install.Make({L"uninstall.lng", L"a.txt"}, "a.txt\r\n");
@@ -222,10 +224,12 @@ TEST(Uninstall, MissingListLeavesTheFilesButFinishesTheRest)
         } else {
             ConfirmAndAnswerListBox(install, IDS_LISTMISSING, 1603);
         }
-        ExpectMarkers(false);
-        EXPECT_TRUE(WaitUntilGone(install.tool, 30000)) << silent;
-        EXPECT_TRUE(WaitUntilGone(install.Path(L"uninstall.lng"), 10000)) << silent;
-        EXPECT_TRUE(ExistsExactly(install.Path(L"a.txt"))) << silent;
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProductKey)) << silent;
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"Korvid.ZIP")) << silent;
+        EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey)) << silent;
+        EXPECT_TRUE(Scripts().empty()) << silent;
+        for (const wchar_t* entry : {L"Uninstall.exe", L"uninstall.lng", L"a.txt"})
+            EXPECT_TRUE(ExistsExactly(install.Path(entry))) << silent;
     }
 }
 
@@ -472,7 +476,11 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     // the module was released before the files (and so could be deleted).
     harness::WindowInfo restart = WaitForBox(program.ProcessId(), L"Module restart text");
     EXPECT_EQ(L"Module uninstall caption", restart.caption);
-    ExpectMarkers(false);
+    // The entry goes last, once the tool has left the folder.
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProductKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kAppPathKey));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"Korvid.ZIP"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
     for (const wchar_t* entry : {L"sub", L"readonly.txt", L"kbxlng.dll", L"Korvid.exe", L"Uninstall.lst"})
         EXPECT_FALSE(ExistsExactly(install.Path(entry))) << entry;
     EXPECT_FALSE(ExistsExactly(browserData));
@@ -487,6 +495,8 @@ TEST(Uninstall, InteractiveRunInOrderWithFilesInUse)
     ASSERT_TRUE(program.WaitForExit(20000));
     EXPECT_EQ(3010u, program.ExitCode()) << "done, with files left for the restart";
     EXPECT_TRUE(IsPendingDeletion(install.folder));
+    ExpectMarkers(false);
+    EXPECT_FALSE(ExistsExactly(install.tool)) << "moved out of the folder before the exit";
 
     // The script deletes the tool; the folder stays until the restart.
     EXPECT_TRUE(WaitUntilGone(install.tool, 30000));

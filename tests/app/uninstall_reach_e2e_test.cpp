@@ -191,8 +191,8 @@ TEST(UninstallReach, ListOfRefusedEntriesKeepsEverything)
 
 // A file in use whose deletion at the restart the system refuses (without rights to its list of
 // such deletions, or on a network share) would stay for good: it is not counted as waiting for a
-// restart; the run says which files are left (unless silent) and ends with 1603, and the list and
-// the tool stay with them, so that the run can be made again.
+// restart; the run says which files are left (unless silent) and ends with 1603, and the list, the
+// tool and the entry stay with them, so that the run can be made again.
 TEST(UninstallReach, FileTheRestartWillNotDeleteIsReportedAsLeft)
 {
     for (bool silent : {true, false}) {
@@ -224,7 +224,8 @@ TEST(UninstallReach, FileTheRestartWillNotDeleteIsReportedAsLeft)
         EXPECT_EQ("in use", harness::ReadFileBytes(install.Path(L"held.dll")));
         EXPECT_FALSE(PathExists(install.Path(L"held.dll.0.tmp")));
         EXPECT_FALSE(PathExists(install.Path(L"a.txt")));
-        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
+        // Still listed, so that the leftover is seen and the run can be made again.
+        EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
         EXPECT_EQ(list, harness::ReadFileBytes(install.Path(L"Uninstall.lst")));
         EXPECT_TRUE(PathExists(install.tool));
         EXPECT_TRUE(PathExists(install.Path(L"uninstall.lng")));

@@ -260,9 +260,13 @@ TEST(UninstallScript, SystemInterpreterRunsWithoutAutoRunOrDelayedExpansion)
     // Started in the system folder, it holds neither the install folder nor the script's own.
     EXPECT_EQ(0, _wcsicmp(system, runs[0].workingFolder.c_str())) << runs[0].workingFolder.c_str();
 
-    // Never run, the script is left with its folder.
-    EXPECT_TRUE(ExistsExactly(install.tool));
-    for (const std::wstring& folder : ScriptFoldersOf(processId)) {
+    // Never run, the script is left with its folder and the tool, which left the install folder
+    // before the exit.
+    EXPECT_FALSE(ExistsExactly(install.tool));
+    const std::vector<std::wstring> folders = ScriptFoldersOf(processId);
+    ASSERT_EQ(1u, folders.size());
+    EXPECT_TRUE(ExistsExactly(harness::UninstallScriptsFolder() + L"\\" + folders[0] + L"\\Uninstall.exe"));
+    for (const std::wstring& folder : folders) {
         const std::wstring path = harness::UninstallScriptsFolder() + L"\\" + folder;
         for (const std::wstring& script : EntriesIn(path, L"*")) DeleteFileW((path + L"\\" + script).c_str());
         RemoveDirectoryW(path.c_str());

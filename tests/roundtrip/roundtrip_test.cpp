@@ -494,9 +494,9 @@ INSTANTIATE_TEST_SUITE_P(Ended, RoundTripEnded, testing::Values(Settings::Regist
                              return std::string(param.param == Settings::Registry ? "registry" : "portable");
                          });
 
-// Two uninstalls started together: one does the work, the other waits for it and then finds only
-// its own file left to remove (exit code 1603: no list any more). The machine is then as one complete
-// run leaves it.
+// Two uninstalls started together: one does the work, the other waits for it and finds the product
+// gone, which is what it was asked for (exit code 0). The machine is then as one complete run leaves
+// it.
 TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
 {
     Prepare(L"two-at-once", WindowsVersion::Windows10);
@@ -509,7 +509,7 @@ TEST_F(RoundTrip, TwoUninstallsStartedTogetherLeaveWhatOneLeaves)
         ASSERT_TRUE(other.WaitForExit(120000));
         std::vector<DWORD> codes = {one.ExitCode(), other.ExitCode()};
         std::sort(codes.begin(), codes.end());
-        EXPECT_EQ((std::vector<DWORD>{0, 1603}), codes);
+        EXPECT_EQ((std::vector<DWORD>{0, 0}), codes);
     }
     // The scripts of both runs delete the tool, the folder and themselves once the tool has ended.
     for (int i = 0; i < 600; ++i) {

@@ -77,6 +77,19 @@ TEST(ScriptText, FixedSevenBitTextThatNamesNoPath)
     }
 }
 
+TEST(ScriptText, PrivateFolderScriptNamesOnlyItsOwnFolder)
+{
+    const std::string text = PrivateFolderScriptText();
+    for (unsigned char c : text) EXPECT_TRUE(c < 0x80 && (c >= 0x20 || c == '\r' || c == '\n')) << int(c);
+    EXPECT_EQ(std::string::npos, text.find('\\')) << text;
+    EXPECT_EQ(text.find(":done"), text.find(':')) << text;
+    EXPECT_EQ(std::string::npos, text.find('!'));
+    // The one reference is to the script's own folder.
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+        EXPECT_EQ("%~dp0", text.substr(at, 5)) << text;
+    EXPECT_EQ("del /f /a /q \"%~dp0*\"", Lines(text).back());
+}
+
 TEST(ScriptText, ToolStartsByAFormThatNamesExactlyIt)
 {
     const std::wstring root = harness::FreshFolder(L"unit-startable");
@@ -188,6 +201,27 @@ TEST(ScriptFolder, NewFolderOfItsOwnInTheWindowsTemp)
         }
         EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
     }
+}
+
+TEST(SelfDeleteScript, MovedToolAndItsFolderGoWhateverTheirAttributes)
+{
+    const std::wstring root = harness::FreshFolder(L"unit-moved");
+    const std::wstring folder = root + L"\\Korvid";
+    const std::wstring tool = folder + L"\\Uninstall.exe";
+    ASSERT_TRUE(MakeFolder(folder));
+    ASSERT_TRUE(MakeFile(tool, "tool"));
+    ASSERT_TRUE(SetFileAttributesW(tool.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+
+    ToolExit exit;
+    ASSERT_TRUE(MoveToolOut(tool, exit));
+    EXPECT_FALSE(Exists(tool));
+    EXPECT_TRUE(Exists(exit.tool));
+    EXPECT_EQ(0u, exit.tool.find(harness::UninstallScriptsFolder() + L"\\Kbx$Uninstall")) << exit.tool.c_str();
+    // The install folder is left to the caller, empty.
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+
+    StartPrivateFolderScript(exit);
+    EXPECT_TRUE(WaitUntilGone(exit.folder, 30000)) << exit.folder.c_str();
 }
 
 TEST(SelfDeleteScript, DeletesExactlyItsEntriesBesideLookAlikes)
