@@ -79,11 +79,14 @@ TEST(UninstallScript, FolderOfARunEndedBeforeItsScriptGoesWithTheNextRun)
     bool left = false;
     for (const std::wstring& name : EntriesOf(windowsTemp)) left = left || name.find(prefix) == 0;
     ASSERT_TRUE(left) << "the ended run's folder is there";
-    ASSERT_TRUE(harness::ExistsExactly(install.tool));
 
+    // The product is installed anew and uninstalled again.
+    harness::ToolInstall again(L"leftover-script-again");
+    ASSERT_TRUE(harness::WriteFileBytes(again.Path(L"a.txt"), "data"));
+    ASSERT_TRUE(harness::WriteFileBytes(again.Path(L"Uninstall.lst"), "a.txt\r\n"));
     DWORD secondRun = 0;
-    RunSilently(install, secondRun);
-    EXPECT_TRUE(harness::WaitUntilGone(install.folder, 30000));
+    RunSilently(again, secondRun);
+    EXPECT_TRUE(harness::WaitUntilGone(again.folder, 30000));
     std::vector<std::wstring> after = EntriesOf(windowsTemp);
     for (int i = 0; i < 300 && after != before; ++i) {
         Sleep(100);
