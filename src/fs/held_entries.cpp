@@ -45,10 +45,12 @@ const NativeCalls& Native()
 const int kDirectoryInformation = 1;
 const int kBasicInformation = 4;
 const int kNameInformation = 9;
+const int kAllInformation = 18;
 const int kRenameInformation = 10;
 const int kDispositionInformation = 13;
 
 const NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
+const NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
 const NTSTATUS kSharingViolation = static_cast<NTSTATUS>(0xC0000043);
 const NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
 
@@ -88,17 +90,26 @@ DWORD QueryAttributes(HANDLE handle, uint32_t& attributes)
 
 DWORD QueryVolumeName(HANDLE handle, std::wstring& name)
 {
-    // The longest name the system has, in bytes, after the length field.
-    std::vector<BYTE> buffer(sizeof(ULONG) + kLongestPath * sizeof(wchar_t) + sizeof(wchar_t));
+    // Asked once per entry: a buffer for every name but the longest on the stack, and one for the
+    // longest the system has only when that is too small.
+    ULONG small[1 + 512];
+    std::vector<ULONG> large;
+    ULONG* buffer = small;
+    ULONG bytes = sizeof(small);
     IO_STATUS_BLOCK io{};
-    NTSTATUS status =
-        Native().queryInformation(handle, &io, buffer.data(), static_cast<ULONG>(buffer.size()), kNameInformation);
-    if (status < 0) return ErrorOf(status);
-    ULONG length = 0;
-    std::memcpy(&length, buffer.data(), sizeof(length));
-    length = length / sizeof(wchar_t);
+    NTSTATUS status = Native().queryInformation(handle, &io, buffer, bytes, kNameInformation);
+    if (status < 0 || status == kBufferOverflow) {
+        large.resize(1 + (kLongestPath * sizeof(wchar_t) + sizeof(ULONG)) / sizeof(ULONG) + 1);
+        buffer = large.data();
+        bytes = static_cast<ULONG>(large.size() * sizeof(ULONG));
+        status = Native().queryInformation(handle, &io, buffer, bytes, kNameInformation);
+        if (status < 0) return ErrorOf(status);
+    }
+    size_t length = buffer[0] / sizeof(wchar_t);
+    const size_t room = (bytes - sizeof(ULONG)) / sizeof(wchar_t);
+    if (length > room) length = room;
     if (length > kLongestPath) length = kLongestPath;
-    name.assign(reinterpret_cast<const wchar_t*>(buffer.data() + sizeof(ULONG)), length);
+    name.assign(reinterpret_cast<const wchar_t*>(buffer + 1), length);
     return ERROR_SUCCESS;
 }
 
@@ -132,8 +143,43 @@ bool SameVolumeName(const std::wstring& left, const std::wstring& right)
 }
 
 // What the handle shows of itself: its attributes and its name.
+// Attributes and name in one query, for the common name that fits a buffer on the stack: each
+// query is a trip to the file system, made for every entry a deletion reaches. False when the
+// answer is not complete (a longer name, or a system that refuses the combined query).
+bool DescribeAtOnce(HeldEntry& entry)
+{
+    struct AllInformation {
+        BasicInformation basic;
+        LARGE_INTEGER allocationSize;
+        LARGE_INTEGER endOfFile;
+        ULONG numberOfLinks;
+        BOOLEAN deletePending;
+        BOOLEAN directory;
+        LARGE_INTEGER indexNumber;
+        ULONG eaSize;
+        ACCESS_MASK accessFlags;
+        LARGE_INTEGER currentByteOffset;
+        ULONG mode;
+        ULONG alignmentRequirement;
+        ULONG nameLength;
+        wchar_t name[512];
+    } all;
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = Native().queryInformation(entry.handle.get(), &io, &all, sizeof(all), kAllInformation);
+    if (status != 0) return false;
+    const size_t length = all.nameLength / sizeof(wchar_t);
+    if (length > sizeof(all.name) / sizeof(all.name[0])) return false;
+    entry.attributes = all.basic.attributes;
+    entry.volumeName.assign(all.name, length);
+    return true;
+}
+
 DWORD Describe(HeldEntry& entry)
 {
+    if (DescribeAtOnce(entry)) {
+        entry.reparsePoint = (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        return ERROR_SUCCESS;
+    }
     DWORD error = QueryAttributes(entry.handle.get(), entry.attributes);
     if (error == ERROR_SUCCESS) error = QueryVolumeName(entry.handle.get(), entry.volumeName);
     if (error != ERROR_SUCCESS) return error;
@@ -169,6 +215,36 @@ DWORD SetDisposition(HeldEntry& entry)
     if (status < 0) return ErrorOf(status);
     // Gone as the handle closes.
     entry.handle.reset();
+    return ERROR_SUCCESS;
+}
+
+// The components of a relative path, empty ones (doubled separators) left out.
+std::vector<std::wstring> Components(const std::wstring& relative)
+{
+    std::vector<std::wstring> components;
+    size_t begin = 0;
+    while (begin < relative.size()) {
+        size_t end = begin;
+        while (end < relative.size() && !IsSeparator(relative[end])) ++end;
+        if (end > begin) components.push_back(relative.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return components;
+}
+
+// A folder on the way to an entry: it must be a real folder, never a link.
+DWORD HoldFolderIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& out)
+{
+    const DWORD error = HoldEntryIn(folder, name, out);
+    if (error != ERROR_SUCCESS) return error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error;
+    if (out.IsLink()) {
+        out = HeldEntry();
+        return kLinkRefused;
+    }
+    if (!out.IsFolder()) {
+        out = HeldEntry();
+        return ERROR_PATH_NOT_FOUND;
+    }
     return ERROR_SUCCESS;
 }
 
@@ -251,29 +327,14 @@ DWORD HoldEntryIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& 
 DWORD HoldBelow(const HeldEntry& base, const std::wstring& relative, HeldBelow& out)
 {
     out = HeldBelow();
-    std::vector<std::wstring> components;
-    size_t begin = 0;
-    while (begin < relative.size()) {
-        size_t end = begin;
-        while (end < relative.size() && !IsSeparator(relative[end])) ++end;
-        if (end > begin) components.push_back(relative.substr(begin, end - begin));
-        begin = end + 1;
-    }
+    const std::vector<std::wstring> components = Components(relative);
     if (components.empty()) return ERROR_INVALID_NAME;
     for (size_t i = 0; i + 1 < components.size(); ++i) {
         HeldEntry next;
-        DWORD error = HoldEntryIn(out.Folder(base), components[i], next);
+        const DWORD error = HoldFolderIn(out.Folder(base), components[i], next);
         if (error != ERROR_SUCCESS) {
             out = HeldBelow();
-            return error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error;
-        }
-        if (next.IsLink()) {
-            out = HeldBelow();
-            return kLinkRefused;
-        }
-        if (!next.IsFolder()) {
-            out = HeldBelow();
-            return ERROR_PATH_NOT_FOUND;
+            return error;
         }
         out.parent = std::move(next);
     }
@@ -281,6 +342,46 @@ DWORD HoldBelow(const HeldEntry& base, const std::wstring& relative, HeldBelow& 
     DWORD error = HoldEntryIn(out.Folder(base), out.name, out.entry);
     if (error != ERROR_SUCCESS) out = HeldBelow();
     return error;
+}
+
+DWORD HeldFolders::HoldBelow(const std::wstring& relative, ::HeldBelow& out)
+{
+    out = ::HeldBelow();
+    const std::vector<std::wstring> components = Components(relative);
+    if (components.empty()) return ERROR_INVALID_NAME;
+    const HeldEntry* folder = nullptr;
+    DWORD error = Folder(components, components.size() - 1, folder);
+    if (error != ERROR_SUCCESS) return error;
+    out.name = components.back();
+    error = HoldEntryIn(*folder, out.name, out.entry);
+    if (error != ERROR_SUCCESS) {
+        out = ::HeldBelow();
+        return error;
+    }
+    if (folder != &base_) out.sharedParent = folder;
+    return ERROR_SUCCESS;
+}
+
+void HeldFolders::Clear() { folders_.clear(); }
+
+DWORD HeldFolders::Folder(const std::vector<std::wstring>& components, size_t count, const HeldEntry*& out)
+{
+    out = &base_;
+    // The names of the folders on the way, each the key of its own; the deepest one held already is
+    // where the opening starts.
+    std::vector<std::wstring> keys(count);
+    for (size_t i = 0; i < count; ++i) keys[i] = (i == 0 ? std::wstring() : keys[i - 1] + L'\\') + components[i];
+    size_t held = count;
+    while (held > 0 && folders_.find(keys[held - 1]) == folders_.end()) --held;
+    if (held > 0) out = folders_.find(keys[held - 1])->second.get();
+    for (size_t i = held; i < count; ++i) {
+        auto next = std::make_unique<HeldEntry>();
+        const DWORD error = HoldFolderIn(*out, components[i], *next);
+        if (error != ERROR_SUCCESS) return error;
+        out = next.get();
+        folders_.emplace(keys[i], std::move(next));
+    }
+    return ERROR_SUCCESS;
 }
 
 DWORD ReadFolderNames(const HeldEntry& folder, std::vector<std::wstring>& names)

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "util/unique_resource.h"
@@ -57,11 +59,38 @@ DWORD HoldEntryIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& 
 // unless that is the base itself (then parent stays empty).
 struct HeldBelow {
     HeldEntry parent;
+    // The folder holding the entry when a HeldFolders holds it (parent then stays empty).
+    const HeldEntry* sharedParent = nullptr;
     HeldEntry entry;
     std::wstring name;  // the entry's last component
-    const HeldEntry& Folder(const HeldEntry& base) const { return parent.handle ? parent : base; }
+    const HeldEntry& Folder(const HeldEntry& base) const
+    {
+        return parent.handle ? parent : sharedParent ? *sharedParent : base;
+    }
 };
 DWORD HoldBelow(const HeldEntry& base, const std::wstring& relative, HeldBelow& out);
+
+// Folders below a held base, each held once for all the entries reached through it: a list names
+// many files in each folder, and reaching every one of them anew, one component at a time, would
+// cost an open and two queries per level per file. Every folder held is a real folder, as HoldBelow
+// demands. Held folders keep folders from going: Clear before deleting any.
+class HeldFolders {
+public:
+    explicit HeldFolders(const HeldEntry& base) : base_(base) {}
+    HeldFolders(const HeldFolders&) = delete;
+    HeldFolders& operator=(const HeldFolders&) = delete;
+
+    // As HoldBelow, with the folders on the way held from earlier calls where they were.
+    DWORD HoldBelow(const std::wstring& relative, HeldBelow& out);
+    void Clear();
+
+private:
+    // The folder at the relative path (components joined by one backslash, "" for the base).
+    DWORD Folder(const std::vector<std::wstring>& components, size_t count, const HeldEntry*& out);
+
+    const HeldEntry& base_;
+    std::unordered_map<std::wstring, std::unique_ptr<HeldEntry>> folders_;
+};
 
 // The names in a held real folder, "." and ".." left out.
 DWORD ReadFolderNames(const HeldEntry& folder, std::vector<std::wstring>& names);

@@ -98,9 +98,10 @@ using FilesLeft = std::map<std::wstring, std::wstring>;
 // The entry, reached from the install folder one component at a time through handles; a link on
 // the way refuses it for good, whatever the list says. False when it cannot be held, with what that
 // means for the entry in notHeld.
-bool HoldListed(const PendingEntry& pending, const HeldEntry& install, HeldBelow& held, Outcome& notHeld)
+bool HoldListed(const PendingEntry& pending, const HeldEntry& install, HeldFolders* folders, HeldBelow& held,
+                Outcome& notHeld)
 {
-    const DWORD error = HoldBelow(install, pending.entry, held);
+    const DWORD error = folders ? folders->HoldBelow(pending.entry, held) : HoldBelow(install, pending.entry, held);
     if (error == ERROR_SUCCESS) return true;
     notHeld = Outcome::Stays;
     if (error == kLinkRefused) {
@@ -113,11 +114,12 @@ bool HoldListed(const PendingEntry& pending, const HeldEntry& install, HeldBelow
 
 // Files are dealt with at once, whatever their attributes; folders are handed back, to go after
 // the files of the same pass.
-Outcome RemoveFileEntry(const PendingEntry& pending, const HeldEntry& install, bool& restartNeeded, FilesLeft& left)
+Outcome RemoveFileEntry(const PendingEntry& pending, const HeldEntry& install, HeldFolders& folders,
+                        bool& restartNeeded, FilesLeft& left)
 {
     HeldBelow held;
     Outcome notHeld = Outcome::Stays;
-    if (!HoldListed(pending, install, held, notHeld)) return notHeld;
+    if (!HoldListed(pending, install, &folders, held, notHeld)) return notHeld;
     if (held.entry.IsFolder() || held.entry.IsLink()) return Outcome::Folder;
     if (DeleteHeld(held.entry) == ERROR_SUCCESS) {
         left.erase(pending.fullPath);
@@ -145,7 +147,7 @@ bool RemoveFolderEntry(const PendingEntry& pending, const HeldEntry& install)
 {
     HeldBelow held;
     Outcome notHeld = Outcome::Stays;
-    if (!HoldListed(pending, install, held, notHeld)) return false;
+    if (!HoldListed(pending, install, nullptr, held, notHeld)) return false;
     // A listed folder that is a link goes as the link; what it leads to is not ours.
     if (held.entry.IsLink()) return DeleteHeldLink(held.entry) == ERROR_SUCCESS;
     if (!held.entry.IsFolder()) return false;
@@ -217,8 +219,9 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         removedInPass = 0;
         folders.clear();
         kept.clear();
+        HeldFolders heldFolders(install);
         for (PendingEntry& entry : pending) {
-            switch (RemoveFileEntry(entry, install, restartNeeded, left)) {
+            switch (RemoveFileEntry(entry, install, heldFolders, restartNeeded, left)) {
             case Outcome::Removed: ++removedInPass; break;
             case Outcome::Gone:
             case Outcome::Handed: break;
@@ -226,6 +229,8 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
             case Outcome::Stays: kept.push_back(std::move(entry)); break;
             }
         }
+        // A folder held open would not go.
+        heldFolders.Clear();
         // Deepest first, so that a folder whose subfolders are listed goes in the same pass.
         std::stable_sort(folders.begin(), folders.end(),
                          [](const PendingEntry& a, const PendingEntry& b) { return a.depth > b.depth; });

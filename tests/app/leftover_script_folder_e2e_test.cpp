@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "harness/e2e_paths.h"
+#include "harness/interpreter_stand_in.h"
 #include "harness/process_runner.h"
 #include "harness/recorded_runs.h"
-#include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/uninstall_scripts.h"
@@ -51,29 +51,12 @@ TEST(UninstallScript, FolderOfARunEndedBeforeItsScriptGoesWithTheNextRun)
 
     DWORD firstRun = 0;
     {
-        // A stand-in for the system's interpreter: the script is left in its folder and never runs,
-        // as when the run is ended just before starting it.
-        wchar_t system[MAX_PATH + 1] = {};
-        ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH + 1));
-        const std::wstring interpreter = std::wstring(system) + L"\\cmd.exe";
-        const std::wstring saved = interpreter + L".saved";
-        ASSERT_TRUE(MoveFileExW(interpreter.c_str(), saved.c_str(), MOVEFILE_REPLACE_EXISTING));
-        struct Restore {
-            std::wstring interpreter;
-            std::wstring saved;
-            ~Restore()
-            {
-                MoveFileExW(saved.c_str(), interpreter.c_str(), MOVEFILE_REPLACE_EXISTING);
-                DeleteFileW((interpreter + L".args.txt").c_str());
-            }
-        } restore{interpreter, saved};
-        ASSERT_TRUE(harness::InstallRecorder(interpreter));
-        // Wine starts its own interpreter whatever file lies in the system folder, unless told.
-        SavedRegistryValue native(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", L"cmd.exe");
-        native.SetString(L"native");
-
+        // The script is left in its folder and never runs, as when the run is ended just before
+        // starting it.
+        harness::InterpreterStandIn interpreter;
+        ASSERT_TRUE(interpreter.Ready());
         EXPECT_EQ(0u, RunSilently(install, firstRun));
-        ASSERT_TRUE(harness::WaitForRecordedRuns(interpreter, 1, 20000));
+        ASSERT_TRUE(harness::WaitForRecordedRuns(interpreter.Path(), 1, 20000));
     }
     const std::wstring prefix = L"Kbx$Uninstall" + std::to_wstring(firstRun) + L".";
     bool left = false;

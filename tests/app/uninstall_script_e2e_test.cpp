@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "harness/e2e_paths.h"
+#include "harness/interpreter_stand_in.h"
 #include "harness/own_strings.h"
 #include "harness/process_runner.h"
 #include "harness/recorded_runs.h"
-#include "harness/saved_registry_value.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/uninstall_scripts.h"
@@ -225,24 +225,10 @@ TEST(UninstallScript, SystemInterpreterRunsWithoutAutoRunOrDelayedExpansion)
     // The recorder in the place of the system's own interpreter shows how the tool starts it: with
     // /d, no AutoRun command of the registry runs first; with /v:off, a registry value cannot turn on
     // the delayed expansion that drops each "!" of a path. Its command line names no path either.
-    wchar_t system[MAX_PATH + 1] = {};
-    ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH + 1));
-    const std::wstring interpreter = std::wstring(system) + L"\\cmd.exe";
-    const std::wstring saved = interpreter + L".saved";
-    ASSERT_TRUE(MoveFileExW(interpreter.c_str(), saved.c_str(), MOVEFILE_REPLACE_EXISTING));
-    struct Restore {
-        std::wstring interpreter;
-        std::wstring saved;
-        ~Restore()
-        {
-            MoveFileExW(saved.c_str(), interpreter.c_str(), MOVEFILE_REPLACE_EXISTING);
-            DeleteFileW((interpreter + L".args.txt").c_str());
-        }
-    } restore{interpreter, saved};
-    ASSERT_TRUE(harness::InstallRecorder(interpreter));
-    // Wine starts its own interpreter from the system folder whatever file lies there, unless told.
-    SavedRegistryValue native(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", L"cmd.exe");
-    native.SetString(L"native");
+    harness::InterpreterStandIn standIn;
+    ASSERT_TRUE(standIn.Ready());
+    const std::wstring& interpreter = standIn.Path();
+    const std::wstring system = interpreter.substr(0, interpreter.rfind(L'\\'));
 
     Installation install(L"system-interpreter", L"Korvid!\u03a9");
     const DWORD processId = RunToTheEnd(install, true);
@@ -258,7 +244,7 @@ TEST(UninstallScript, SystemInterpreterRunsWithoutAutoRunOrDelayedExpansion)
     EXPECT_EQ(std::wstring::npos, afterProgram.find(L'\\')) << commandLine.c_str();
     EXPECT_EQ(std::wstring::npos, afterProgram.find(L"Korvid")) << commandLine.c_str();
     // Started in the system folder, it holds neither the install folder nor the script's own.
-    EXPECT_EQ(0, _wcsicmp(system, runs[0].workingFolder.c_str())) << runs[0].workingFolder.c_str();
+    EXPECT_EQ(0, _wcsicmp(system.c_str(), runs[0].workingFolder.c_str())) << runs[0].workingFolder.c_str();
 
     // Never run, the script is left with its folder and the tool, which left the install folder
     // before the exit.
