@@ -270,6 +270,10 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
         if (CompareTextNoCase(NamePart(folderPath).c_str(), L"Korvid") == 0) DeleteAtRestart(folderPath);
     }
 
+    // Nothing of the product is left but the tool, which goes next: a run ended from here on leaves
+    // at most the tool, which a run started again finishes with, never an entry whose tool is gone.
+    RemoveUninstallEntry();
+
     // A deployment acts on the exit at once (a detection rule, the next version copied in): by then
     // the install folder must hold nothing of ours, and nothing may touch it afterwards.
     ToolExit toolExit;
@@ -289,5 +293,4 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
     } else {
         StartSelfDeleteScript(toolPath, folderPath, silent);
     }
-    RemoveUninstallEntry();
 }
