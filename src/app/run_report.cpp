@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
+#include "app/switches.h"
 #include "fs/path.h"
 #include "settings/settings_store.h"
 #include "settings/temp_folder.h"
@@ -14,6 +16,7 @@
 #include "util/os_version_record.h"
 #include "util/run_log.h"
 #include "util/run_state.h"
+#include "util/run_summary.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -61,41 +64,105 @@ bool IsPlainLogName(const std::wstring& path)
     return CompareTextNoCase(extension.c_str(), L".log") == 0 || CompareTextNoCase(extension.c_str(), L".txt") == 0;
 }
 
-}  // namespace
 
-void OpenRequestedRunLog()
+// The version the tool's own version resource names (the one Explorer shows for the file), so
+// that the log says which build ran even when a copy of another one was started by its old path.
+std::wstring ToolVersionText()
 {
-    const RunState& state = GetRunState();
-    if (!state.logRequested) return;
-    RunLog& log = GetRunLog();
-    if (state.logPath.empty()) {
-        log.Open(SystemTemporaryFolder() + DefaultLogName(state.setupMode), true);
-    } else if (!state.logPathFromEnvironment) {
-        log.Open(FullPath(state.logPath), false);
-    } else if (IsPlainLogName(state.logPath)) {
-        log.Open(FullPath(state.logPath), true);
-    }
-    if (!log.IsOpen()) return;
-    LogLine(std::wstring(L"Uninstall.exe ") + (state.setupMode ? L"setup" : state.uninstallMode ? L"uninstall" : L"run") +
-            L" started: " + ExecutablePath());
-    LogLine(std::wstring(L"command line: ") + GetCommandLineW());
-    std::wstring installer;
-    if (ReadEnvironmentVariable(L"sfxcmd", installer)) LogLine(L"installer's command line (sfxcmd): " + installer);
-    LogLine(std::wstring(L"silent: ") + YesNo(state.IsSilent()));
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+    HGLOBAL loaded = found ? LoadResource(self, found) : nullptr;
+    const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    const DWORD size = found ? SizeofResource(self, found) : 0;
+    // The resource begins with its length, value length and type (three WORDs) and the key
+    // "VS_VERSION_INFO" with its terminator; the fixed part follows on a 32-bit boundary.
+    const size_t fixedAt = (3 * sizeof(WORD) + sizeof(L"VS_VERSION_INFO") + 3) & ~static_cast<size_t>(3);
+    VS_FIXEDFILEINFO info = {};
+    if (data == nullptr || size < fixedAt + sizeof(info)) return L"unknown";
+    std::memcpy(&info, data + fixedAt, sizeof(info));
+    if (info.dwSignature != static_cast<DWORD>(VS_FFI_SIGNATURE)) return L"unknown";
+    std::wstring text = NumberText(HIWORD(info.dwFileVersionMS)) + L"." + NumberText(LOWORD(info.dwFileVersionMS)) +
+                        L"." + NumberText(HIWORD(info.dwFileVersionLS));
+    if (LOWORD(info.dwFileVersionLS) != 0) text += L"." + NumberText(LOWORD(info.dwFileVersionLS));
+    return text;
 }
 
-void LogRunContext()
+// 2026-12-14 00:41:02, local time: the date the lines' own time of day lacks.
+std::wstring LocalDateTimeText()
 {
-    if (!LogWanted()) return;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    std::wstring text = NumberText(now.wYear) + L"-";
+    AppendPaddedNumber(text, now.wMonth, 2);
+    text += L'-';
+    AppendPaddedNumber(text, now.wDay, 2);
+    text += L' ';
+    AppendPaddedNumber(text, now.wHour, 2);
+    text += L':';
+    AppendPaddedNumber(text, now.wMinute, 2);
+    text += L':';
+    AppendPaddedNumber(text, now.wSecond, 2);
+    return text;
+}
+
+// Who runs the tool and on what: what an administrator asks first of a run that went wrong on one
+// machine only. Needs no COM: the Windows 11 decision, which may ask the management service,
+// follows once the run has its apartment.
+void LogRunHead(const RunState& state)
+{
+    const wchar_t* job = state.setupMode ? L"setup" : state.uninstallMode ? L"uninstall" : L"run";
+    LogLine(L"Korvid Uninstall.exe " + ToolVersionText() + L", " + job + L" started " + LocalDateTimeText() +
+            L", process " + NumberText(GetCurrentProcessId()) + L": " + ExecutablePath());
+    LogLine(std::wstring(L"command line: ") + GetCommandLineW());
+    std::wstring installer;
+    LogLine(L"installer's command line (sfxcmd): " +
+            (ReadEnvironmentVariable(L"sfxcmd", installer) ? installer : std::wstring(L"none")));
+    LogLine(std::wstring(L"silent: ") + YesNo(state.IsSilent()));
     const Elevation elevation = ProcessElevation();
     LogLine(L"account: " + ProcessAccountName() + L", elevated: " +
             (elevation == Elevation::Elevated      ? L"yes"
              : elevation == Elevation::NotElevated ? L"no"
                                                    : L"unknown"));
     const OSVERSIONINFOW version = ReadOsVersionRecord();
-    LogLine(L"Windows " + NumberText(version.dwMajorVersion) + L"." + NumberText(version.dwMinorVersion) +
-            L" build " + NumberText(version.dwBuildNumber) + L"; counted as Windows 11 (modern context menu): " +
-            YesNo(IsWindows11OrLater()));
+    std::wstring windows = L"Windows " + NumberText(version.dwMajorVersion) + L"." +
+                           NumberText(version.dwMinorVersion) + L" build " + NumberText(version.dwBuildNumber);
+    if (version.szCSDVersion[0] != L'\0') windows += std::wstring(L" ") + version.szCSDVersion;
+    LogLine(windows);
+}
+
+}  // namespace
+
+LogOpening OpenRequestedRunLog()
+{
+    const RunState& state = GetRunState();
+    if (!state.logRequested) return LogOpening::NotAsked;
+    RunLog& log = GetRunLog();
+    if (state.logPath.empty()) {
+        log.Open(SystemTemporaryFolder() + DefaultLogName(state.setupMode), true);
+    } else if (!state.logPathFromEnvironment) {
+        if (!log.Open(FullPath(state.logPath), false)) return LogOpening::NamedFileUnopenable;
+    } else if (IsPlainLogName(state.logPath)) {
+        log.Open(FullPath(state.logPath), true);
+    }
+    if (!log.IsOpen()) return LogOpening::Skipped;
+    LogRunHead(state);
+    return LogOpening::Opened;
+}
+
+void LogCommandLineVerdict(const SwitchVerdict& verdict)
+{
+    if (verdict.refused) {
+        LogLine(L"command line refused: not one job or switch of this program among its switches; not understood: " +
+                verdict.notUnderstood + L"; nothing was done");
+    } else if (!verdict.notUnderstood.empty()) {
+        LogLine(L"switches not understood, ignored: " + verdict.notUnderstood);
+    }
+}
+
+void LogRunContext()
+{
+    if (!LogWanted()) return;
+    LogLine(std::wstring(L"counted as Windows 11 (modern context menu): ") + YesNo(IsWindows11OrLater()));
 }
 
 void LogSettingsPlace()
@@ -104,6 +171,16 @@ void LogSettingsPlace()
     SettingsStore& store = GetSettingsStore();
     LogLine(store.IsPortable() ? L"settings: portable file " + store.IniPath()
                                : std::wstring(L"settings: registry, HKEY_CURRENT_USER\\Software\\Korvid"));
+}
+
+void LogRunSummary()
+{
+    if (!LogWanted()) return;
+    LogLine(L"summary: " + NumberText(SummaryCount(SummaryItem::TypeGivenBack)) + L" archive types given back, " +
+            NumberText(SummaryCount(SummaryItem::GiveBackFailed)) + L" give-backs failed");
+    LogLine(L"summary: " + NumberText(SummaryCount(SummaryItem::FileDeleted)) + L" installed files deleted, " +
+            NumberText(SummaryCount(SummaryItem::FileParked)) + L" parked for deletion at the restart, " +
+            NumberText(SummaryCount(SummaryItem::FileLeft)) + L" left");
 }
 
 void LogRunEnd(int exitCode)

@@ -40,8 +40,7 @@ const unsigned long kAnotherRunWaitMilliseconds = 10000;
 
 void TellAnotherRunIsInProgress()
 {
-    RunState& state = GetRunState();
-    state.exitCode = kExitAnotherRun;
+    const RunState& state = GetRunState();
     if (state.IsSilent()) return;
     ShowMessage(nullptr, GetMessageText(IDS_ANOTHERRUN),
                 GetMessageText(state.setupMode ? IDS_UNINSTTITLE : IDS_UNINSTALLKBX), MB_OK | MB_ICONWARNING);
@@ -82,10 +81,11 @@ private:
     UniqueGdiObject boldFont_;
 };
 
-// The job, run while this process holds the run lock. False when another run kept it from running:
-// the lock was held past the wait, or a setup found that the product had been removed while it
-// waited. A lock that cannot be made at all ends the run with "access denied" instead.
-bool RunLockedJob(const ProductFiles& atStart)
+// The job, run while this process holds the run lock; returns the run's exit code. Another run
+// kept it from running (kExitAnotherRun) when the lock was held past the wait, or when a setup
+// found that the product had been removed while it waited. A lock that cannot be made at all ends
+// the run with "access denied" instead.
+int RunLockedJob(const ProductFiles& atStart)
 {
     std::wstring installFolder = ExecutablePath();
     FolderOf(installFolder);
@@ -95,20 +95,20 @@ bool RunLockedJob(const ProductFiles& atStart)
     if (locked == FolderLock::Result::Unavailable) {
         // No run holds the folder's lock and none can be made: waiting would not help.
         LogLine(L"the install folder's lock file cannot be made: nothing was done");
-        GetRunState().exitCode = kExitAccessDenied;
-        return true;
+        return kExitAccessDenied;
     }
     if (locked != FolderLock::Result::Taken) {
         // The run waited for took the product away, its folder with it: the job is done.
         if (GetRunState().uninstallMode && !PathExists(installFolder) && !PathExists(ExecutablePath())) {
             LogLine(L"the product was removed by the run this one waited for: nothing is left to do");
-            return true;
+            return kExitDone;
         }
         LogLine(L"another setup or uninstall still held the run lock after the wait: nothing was done");
-        return false;
+        return kExitAnotherRun;
     }
     if (LogWanted()) LogLine(L"run lock taken after " + NumberText(GetTickCount() - waitStart) + L" ms");
     LogSettingsPlace();
+    int exitCode = kExitDone;
     if (GetRunState().setupMode) {
         // Integrated now, the product the uninstall took away would leave registrations of files
         // that are gone and no tool to take them back. An uninstall that waited goes on whatever
@@ -117,21 +117,21 @@ bool RunLockedJob(const ProductFiles& atStart)
             LogLine(L"the product's files went while this setup waited: nothing was done");
             lock.ReleaseFolder();
             RemoveEmptyInstallFolder(installFolder);
-            return false;
+            return kExitAnotherRun;
         }
-        RunSetupFrontEnd();
+        exitCode = RunSetupFrontEnd();
     } else {
-        RunUninstall([&lock] { lock.ReleaseFolder(); });
+        exitCode = RunUninstall([&lock] { lock.ReleaseFolder(); });
     }
     // Written while the lock is held: saved at exit, after the lock is gone, the file could
     // overwrite what a run that waited for this one has written since.
     SettingsStore& settings = GetSettingsStore();
     settings.Save();
     settings.ReleaseFile();
-    return true;
+    return exitCode;
 }
 
-void RunJob()
+int RunJob()
 {
     RunState& state = GetRunState();
     // A silent run, setup or uninstall, shows no dialog, and what it asks COM for (shell links, the
@@ -147,7 +147,28 @@ void RunJob()
     if (state.setupMode && !state.IsSilent()) dialogs.emplace();
 
     LogRunContext();
-    if (!RunLockedJob(atStart)) TellAnotherRunIsInProgress();
+    const int exitCode = RunLockedJob(atStart);
+    // Told once the lock is given up: a box left open must not keep other runs waiting.
+    if (exitCode == kExitAnotherRun) TellAnotherRunIsInProgress();
+    return exitCode;
+}
+
+// What the switches ask for, once the log they ask for is open; returns the run's exit code.
+int RunAsAsked(const SwitchVerdict& verdict)
+{
+    const LogOpening log = OpenRequestedRunLog();
+    LogCommandLineVerdict(verdict);
+    if (verdict.refused) return kExitInvalidCommandLine;
+    // As installers do: an administrator who named the file to collect has no record of a run made
+    // without it, so the run changes nothing. It is silent as the 1639 refusal is: nobody may be
+    // there to answer a box.
+    if (log == LogOpening::NamedFileUnopenable) return kExitLogUnopenable;
+    // The two jobs never both hold: "setup" is itself a counted switch. A run with neither (the
+    // installer's "-msi" probe) needs no COM and no dialog support.
+    if (!GetRunState().setupMode && !GetRunState().uninstallMode) return kExitDone;
+    const int exitCode = RunJob();
+    LogRunSummary();
+    return exitCode;
 }
 
 }  // namespace
@@ -161,11 +182,9 @@ int RunProgram(HINSTANCE ownModule)
     LoadLanguage(L"uninstall.lng");
 
     ReadInstallerSwitches();
-    ParseSwitches(GetCommandLineW(), false);
-    OpenRequestedRunLog();
-    // The two jobs never both hold: "setup" is itself a counted switch. A run with neither (the
-    // installer's "-msi" probe) needs no COM and no dialog support.
-    if (GetRunState().setupMode || GetRunState().uninstallMode) RunJob();
-    LogRunEnd(GetRunState().exitCode);
-    return GetRunState().exitCode;
+    const SwitchVerdict verdict = ParseSwitches(GetCommandLineW(), false);
+    const int exitCode = RunAsAsked(verdict);
+    // The last line of every log, whatever ended the run.
+    LogRunEnd(exitCode);
+    return exitCode;
 }

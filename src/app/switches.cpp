@@ -86,9 +86,10 @@ void ShowWarningMessage()
 
 }  // namespace
 
-void ParseSwitches(const wchar_t* text, bool firstPass)
+SwitchVerdict ParseSwitches(const wchar_t* text, bool firstPass)
 {
     RunState& state = GetRunState();
+    SwitchVerdict verdict;
     const size_t length = wcslen(text);
     size_t position = 0;
     std::wstring token;
@@ -125,14 +126,20 @@ void ParseSwitches(const wchar_t* text, bool firstPass)
             // "noexplorer" has no effect beyond being counted and known.
             known = StartsWithKeyword(name, L"noexplorer");
         }
-        if (known) ++knownCount;
+        if (known) {
+            ++knownCount;
+        } else {
+            if (!verdict.notUnderstood.empty()) verdict.notUnderstood += L' ';
+            verdict.notUnderstood += token;
+        }
     }
     state.uninstallMode = !firstPass && switchCount == 0;
-    if (firstPass) return;
+    if (firstPass) return SwitchVerdict();
     // Another installer system's switches (/quiet, /VERYSILENT, /x, -silent) must not pass for a
     // run that did its job: a deployment tool would report success while nothing happened. The
     // installer's own line carries its own switches and is not judged.
-    if (switchCount > 0 && knownCount == 0) state.exitCode = kExitInvalidCommandLine;
+    verdict.refused = switchCount > 0 && knownCount == 0;
+    return verdict;
 }
 
 void ReadInstallerSwitches()

@@ -22,7 +22,5 @@ bool ApplySetupChoices(IntegrationOptions options)
     if (!GetRunState().msiMode) WriteUninstallEntry();
     // An older installation may have taken ".ace"; it goes back to its previous owner.
     AssociateExtension(L".ace", false, false, false, false);
-    // The installer must not take the run for a finished setup, nor the user for a working one.
-    if (!applied) GetRunState().exitCode = kExitAccessDenied;
     return applied;
 }

@@ -9,5 +9,5 @@
 IntegrationOptions PresetChoices();
 
 // extAll is taken from the command line. False when the associations and shortcuts could not be
-// registered for lack of rights; the exit code then says so (kExitAccessDenied).
+// registered for lack of rights; the run then ends with kExitAccessDenied.
 bool ApplySetupChoices(IntegrationOptions options);

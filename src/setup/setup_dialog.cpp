@@ -59,7 +59,6 @@ bool SetupDialog::OnCommand(int id)
         Confirm();
         break;
     case IDCANCEL:
-        GetRunState().exitCode = kExitCancelled;
         End(0);
         break;
     case IDC_SHELLEXT:

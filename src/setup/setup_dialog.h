@@ -2,8 +2,8 @@
 // The setup dialog "SETUPDLG": the information text and the boxes of the user's integration
 // choices. OK saves and applies them and writes the uninstall entry (not for an outside installer
 // package); when the integration is refused for lack of rights, the user is told (unless the run
-// is silent) and the exit code is 5. Cancel changes nothing and makes the run's exit code 1. A
-// silent run confirms at once, before the dialog is shown.
+// is silent) and IntegrationApplied says so. Cancel changes nothing. A silent run confirms at
+// once, before the dialog is shown.
 
 #include "setup/modal_dialog.h"
 

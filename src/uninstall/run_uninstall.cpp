@@ -156,13 +156,13 @@ void RemoveEmptyInstallFolder(const std::wstring& folder)
     if (RemoveEmptyFolder(folder)) LogLine(L"removed the empty install folder " + folder);
 }
 
-void RunUninstall(const std::function<void()>& releaseFolderLock)
+int RunUninstall(const std::function<void()>& releaseFolderLock)
 {
     const bool silent = GetRunState().IsSilent();
     const std::wstring toolPath = ExecutablePath();
     std::wstring installFolder = toolPath;
     FolderOf(installFolder);
-    if (installFolder.empty() || installFolder == toolPath) return;
+    if (installFolder.empty() || installFolder == toolPath) return kExitDone;
     SetCurrentFolder(installFolder);
     const std::wstring folderPath = installFolder;  // without the trailing backslash
     EnsureTrailingBackslash(installFolder);
@@ -176,7 +176,7 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
         LogLine(L"the product was removed by the run this one waited for: nothing is left to do");
         releaseFolderLock();
         RemoveEmptyInstallFolder(folderPath);
-        return;
+        return kExitDone;
     }
 
     const wchar_t* caption = GetMessageText(IDS_UNINSTALLKBX);
@@ -185,9 +185,8 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
         question += L"\r\n\r\n";
         question += GetMessageText(IDS_CONTINUEUNINSTALL);
         if (ShowMessage(nullptr, question.c_str(), caption, kQuestionFlags) != IDYES) {
-            GetRunState().exitCode = kExitDeclined;
             LogLine(L"the user answered No: nothing was changed");
-            return;
+            return kExitDeclined;
         }
     }
 
@@ -207,13 +206,12 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
     if (listState == ListState::Unopened || listState == ListState::NoEntry) {
         // Nothing is removed, and the list and the tool stay for a run that can read it. An
         // unattended run cannot answer a box: it is told by the exit code.
-        GetRunState().exitCode = kExitListUnreadable;
         LogLine(L"nothing was changed: the list, the files and the tool stay");
         if (!silent) {
             ReportList(listState == ListState::NoEntry ? IDS_LISTUNREADABLE : IDS_CANNOTOPENLIST, caption,
                        kErrorFlags);
         }
-        return;
+        return kExitListUnreadable;
     }
     // Looked up while the language module is still loaded.
     const wchar_t* restartText = GetMessageText(IDS_REBOOTREQUIRED);
@@ -237,12 +235,11 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
     } else if (FolderHoldsMore(installFolder, toolName)) {
         // A run interrupted after deleting the list, or another run still at work: the files are
         // not known any more. They stay listed, with the tool that can be run again.
-        GetRunState().exitCode = kExitFailed;
         LogLine(L"the install folder holds files that no list names: the tool and the entry stay");
         ForgetDeletedSettingsFile();
         RemoveBrowserDataFolder();
         if (!silent) ShowMessage(nullptr, listMissingText.c_str(), caption, kInformationFlags);
-        return;
+        return kExitFailed;
     } else {
         LogLine(L"nothing but the tool is left of the product: an earlier run removed the rest");
     }
@@ -252,17 +249,15 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
     if (!filesLeft.empty()) {
         // Files that neither went nor wait for the restart would stay for good once the list, the
         // tool and the entry are gone: all three stay with them, so that the run can be made again.
-        GetRunState().exitCode = kExitFailed;
         LogLine(L"files are left: the list, the tool and the entry stay");
         if (!silent) {
             const std::wstring text = FilesLeftText(filesLeftMessage, filesLeft);
             ShowMessage(nullptr, text.c_str(), caption, kErrorFlags);
         }
-        return;
+        return kExitFailed;
     }
 
     if (restartNeeded) {
-        GetRunState().exitCode = kExitRestartNeeded;
         if (!silent) ShowMessage(nullptr, restartText, caption, kInformationFlags);
         // A silent run too: the restart that removes the waiting files must not leave their empty
         // folder behind. Only a folder of the product's own name is ever scheduled, never one the
@@ -293,4 +288,5 @@ void RunUninstall(const std::function<void()>& releaseFolderLock)
     } else {
         StartSelfDeleteScript(toolPath, folderPath, silent);
     }
+    return restartNeeded ? kExitRestartNeeded : kExitDone;
 }

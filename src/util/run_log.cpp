@@ -34,6 +34,7 @@ bool RunLog::Open(const std::wstring& path, bool mustBeNew)
     if (file == INVALID_HANDLE_VALUE) return false;
     file_.reset(file);
     path_ = path;
+    processTag_ = L" [" + NumberText(GetCurrentProcessId()) + L"] ";
     return true;
 }
 
@@ -43,7 +44,7 @@ void RunLog::Write(const std::wstring& text)
     SYSTEMTIME now;
     GetLocalTime(&now);
     std::wstring line;
-    line.reserve(text.size() + 16);
+    line.reserve(text.size() + 16 + processTag_.size());
     AppendPaddedNumber(line, now.wHour, 2);
     line += L':';
     AppendPaddedNumber(line, now.wMinute, 2);
@@ -51,7 +52,7 @@ void RunLog::Write(const std::wstring& text)
     AppendPaddedNumber(line, now.wSecond, 2);
     line += L'.';
     AppendPaddedNumber(line, now.wMilliseconds, 3);
-    line += L' ';
+    line += processTag_;
     // One event, one line, whatever the text holds.
     for (wchar_t c : text) line += (c == L'\r' || c == L'\n') ? L' ' : c;
     line += L"\r\n";

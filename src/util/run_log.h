@@ -20,12 +20,14 @@ public:
     bool Open(const std::wstring& path, bool mustBeNew);
     bool IsOpen() const { return file_.valid(); }
     const std::wstring& Path() const { return path_; }
-    // One line: the local time of day, the text, a line break.
+    // One line: the local time of day, the process id in brackets, the text, a line break
+    // ("12:01:02.345 [1234] text"). Runs that add to one file are told apart by the id.
     void Write(const std::wstring& text);
 
 private:
     UniqueFileHandle file_;
     std::wstring path_;
+    std::wstring processTag_;
 };
 
 // The process-wide log, closed until a run opens it.

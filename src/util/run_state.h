@@ -1,6 +1,6 @@
 #pragma once
-// The switches and results of this run, shared by start-up, the setup front end and the
-// uninstaller.
+// The switches of this run, shared by start-up, the setup front end and the uninstaller, and the
+// exit codes the run's steps hand back to the entry point.
 
 #include <string>
 
@@ -23,6 +23,9 @@ const int kExitRestartNeeded = 3010;
 // Switches of which not one is a job or a switch this program knows (another installer system's,
 // such as /quiet or /VERYSILENT): nothing was done.
 const int kExitInvalidCommandLine = 1639;
+// The log named on the program's own command line cannot be opened: nothing was done, as an
+// administrator who asked for the record of a run must not get a run without one.
+const int kExitLogUnopenable = 1622;
 
 struct RunState {
     bool setupMode = false;
@@ -31,7 +34,6 @@ struct RunState {
     int silentLevel = 0;  // 1 silent; 0 and 2 interactive
     bool extAll = false;
     std::wstring initPreset;  // at most 39 characters
-    int exitCode = kExitDone;
     // -log or -log=PATH, on either command line: a record of the run is asked for (PATH empty for
     // the default place).
     bool logRequested = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "harness/process_runner.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
+#include "resource_ids.h"
 #include "setup_e2e_support.h"
 
 using harness::RunningProgram;
@@ -39,11 +41,12 @@ struct LoggedInstall {
         EXPECT_TRUE(harness::WriteFileBytes(folder + L"\\Uninstall.lst", "listed.txt\r\n"));
     }
     harness::EnvironmentChanges Environment() const { return {{L"sfxcmd", std::nullopt}, {L"TMP", temp}, {L"TEMP", temp}}; }
-    DWORD Run(const std::wstring& arguments) const
+    DWORD Run(const std::wstring& arguments, DWORD* processId = nullptr) const
     {
         RunningProgram program(tool, arguments, Environment());
         EXPECT_TRUE(program.Started()) << program.StartError();
         EXPECT_TRUE(program.WaitForExit(60000));
+        if (processId != nullptr) *processId = program.ProcessId();
         return program.ExitCode();
     }
     bool WaitForTheFolderToGo() const
@@ -86,6 +89,17 @@ bool HasLineWith(const std::vector<std::string>& lines, const std::string& part)
     return false;
 }
 
+// The local date as the log's head writes it: 2026-12-14.
+std::string LocalDate()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    snprintf(text, sizeof(text), "%04u-%02u-%02u", static_cast<unsigned>(now.wYear), static_cast<unsigned>(now.wMonth),
+             static_cast<unsigned>(now.wDay));
+    return text;
+}
+
 }  // namespace
 
 // -s -log=PATH uninstalls as -s does (the log switch is not counted) and the log tells the story.
@@ -93,12 +107,27 @@ TEST(RunLogRun, ASilentUninstallWithALogRemovesEverythingAndLeavesTheLog)
 {
     LoggedInstall install(L"given");
     const std::wstring log = install.logs + L"\\uninstall.log";
-    EXPECT_EQ(0u, install.Run(L"-s \"-log=" + log + L"\""));
+    const std::string dayBefore = LocalDate();
+    DWORD processId = 0;
+    EXPECT_EQ(0u, install.Run(L"-s \"-log=" + log + L"\"", &processId));
+    const std::string dayAfter = LocalDate();
     EXPECT_FALSE(PathExists(install.folder + L"\\listed.txt"));
     EXPECT_TRUE(install.WaitForTheFolderToGo());
 
-    const std::vector<std::string> lines = Lines(harness::ReadFileBytes(log));
-    ASSERT_FALSE(lines.empty()) << "no log";
+    const std::string text = harness::ReadFileBytes(log);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GT(lines.size(), 2u) << "no log";
+    // The head: which build ran, on which day, as which process; every line carries the process id,
+    // so that runs adding to one file can be told apart.
+    const std::string& head = lines.front();
+    EXPECT_NE(std::string::npos, head.find("Korvid Uninstall.exe " KORVID_VERSION_TEXT)) << head;
+    EXPECT_TRUE(head.find(dayBefore) != std::string::npos || head.find(dayAfter) != std::string::npos) << head;
+    const std::string process = " [" + std::to_string(processId) + "] ";
+    for (const std::string& line : lines) EXPECT_EQ(12u, line.find(process)) << line;
+    // It closes with what was done, counted, and the exit code as the very last line.
+    ASSERT_NE(std::string::npos, lines[lines.size() - 2].find(" summary: ")) << text;
+    EXPECT_NE(std::string::npos, lines[lines.size() - 2].find(" 0 left")) << text;
+    EXPECT_NE(std::string::npos, lines[lines.size() - 3].find(" 0 give-backs failed")) << text;
     for (const char* part : {"command line: ", "account: ", "Windows ", "settings: registry", "listed.txt"})
         EXPECT_TRUE(HasLineWith(lines, part)) << part;
     // The settings are looked at only under the run lock: read before it, a settings file could be
@@ -112,9 +141,8 @@ TEST(RunLogRun, ASilentUninstallWithALogRemovesEverythingAndLeavesTheLog)
     EXPECT_NE(std::string::npos, lines.back().find(" exit code 0")) << lines.back();
 }
 
-// -log alone makes a new, time-stamped file in the temporary folder; a log that cannot be written
-// changes nothing of what the run does.
-TEST(RunLogRun, TheDefaultLogIsNewInTheTemporaryFolderAndAnUnwritableOneIsSkipped)
+// -log alone makes a new, time-stamped file in the temporary folder.
+TEST(RunLogRun, TheDefaultLogIsNewInTheTemporaryFolder)
 {
     LoggedInstall install(L"default");
     EXPECT_EQ(0u, install.Run(L"-log -s"));
@@ -123,11 +151,47 @@ TEST(RunLogRun, TheDefaultLogIsNewInTheTemporaryFolderAndAnUnwritableOneIsSkippe
     ASSERT_EQ(1u, logs.size());
     EXPECT_EQ(0u, logs[0].find(L"Korvid-uninstall-"));
     EXPECT_TRUE(install.WaitForTheFolderToGo());
+}
 
-    LoggedInstall unwritable(L"unwritable");
-    EXPECT_EQ(0u, unwritable.Run(L"-s -log=" + unwritable.logs + L"\\missing\\run.log"));
-    EXPECT_FALSE(PathExists(unwritable.folder + L"\\listed.txt"));
-    EXPECT_TRUE(unwritable.WaitForTheFolderToGo());
+// A log the administrator named that cannot be opened ends the run before it changes anything
+// (1622), without a window even in an interactive run: a deployment that asked for the record of
+// the run gets none of a run made without it. Nothing is removed, the entry included.
+TEST(RunLogRun, ANamedLogThatCannotBeOpenedEndsTheRunWith1622AndChangesNothing)
+{
+    LoggedInstall install(L"unopenable");
+    const wchar_t entry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvid archiver";
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, entry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    // The interactive run would ask Yes or No first: a box nobody answers keeps it from ending.
+    const std::wstring lines[] = {L"-s \"-log=" + install.logs + L"\\missing\\run.log\"",
+                                  L"-log=C:\\no\\such\\folder\\x.log"};
+    for (const std::wstring& line : lines) {
+        EXPECT_EQ(1622u, install.Run(line)) << harness::ToUtf8(line);
+        EXPECT_TRUE(PathExists(install.folder + L"\\listed.txt"));
+        EXPECT_TRUE(PathExists(install.folder + L"\\Uninstall.lst"));
+        EXPECT_TRUE(PathExists(install.tool));
+        key = nullptr;
+        EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, entry, 0, KEY_READ, &key));
+        if (key != nullptr) RegCloseKey(key);
+    }
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, entry);
+}
+
+// Another installer system's switch does nothing here (1639), and the log says which switch was
+// not understood.
+TEST(RunLogRun, ARefusedCommandLineIsLoggedWithTheSwitchNotUnderstood)
+{
+    LoggedInstall install(L"refused");
+    const std::wstring log = install.logs + L"\\refused.log";
+    EXPECT_EQ(1639u, install.Run(L"/qn \"-log=" + log + L"\""));
+    EXPECT_TRUE(PathExists(install.folder + L"\\listed.txt"));
+    const std::string text = harness::ReadFileBytes(log);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_FALSE(lines.empty()) << "no log";
+    EXPECT_TRUE(HasLineWith(lines, "not understood: /qn")) << text;
+    EXPECT_NE(std::string::npos, lines.back().find(" exit code 1639")) << text;
 }
 
 // The installer's command line lies in the environment, which the user sets: a path from there only

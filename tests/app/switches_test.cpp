@@ -292,9 +292,9 @@ TEST_F(Switches, RealLineWithoutOneKnownSwitchIsInvalid)
         GetRunState() = RunState{};
         SetEnvironmentVariableW(L"sfxcmd", c.installerLine);
         ReadInstallerSwitches();
-        ParseSwitches(c.line, false);
+        const SwitchVerdict verdict = ParseSwitches(c.line, false);
         const RunState& s = GetRunState();
-        EXPECT_EQ(c.exitCode, s.exitCode) << c.line;
+        EXPECT_EQ(c.exitCode, verdict.refused ? 1639 : 0) << c.line;
         EXPECT_EQ(c.uninstall, s.uninstallMode) << c.line;
         EXPECT_EQ(c.setup, s.setupMode) << c.line;
     }
@@ -331,11 +331,11 @@ TEST_F(Switches, LogIsTakenFromEitherLineAndNeverCounted)
         GetRunState() = RunState{};
         SetEnvironmentVariableW(L"sfxcmd", c.installerLine);
         ReadInstallerSwitches();
-        ParseSwitches(c.line, false);
+        const SwitchVerdict verdict = ParseSwitches(c.line, false);
         const RunState& s = GetRunState();
         EXPECT_EQ(c.requested, s.logRequested) << c.line;
         EXPECT_EQ(std::wstring(c.path), s.logPath) << c.line;
         EXPECT_EQ(c.uninstall, s.uninstallMode) << c.line;
-        EXPECT_EQ(0, s.exitCode) << c.line;
+        EXPECT_FALSE(verdict.refused) << c.line;
     }
 }

@@ -33,7 +33,9 @@ TEST(RunLog, LinesAreUtf8WithTheTimeAndOneLineEach)
     ReplaceRunLog(nullptr);  // closes the file
 
     const std::string text = harness::ReadFileBytes(path);
-    // hh:mm:ss.mmm, a blank, the text, CR LF.
+    // hh:mm:ss.mmm, the process id in brackets between blanks, the text, CR LF: runs that add to
+    // one file are told apart by the id.
+    const std::string process = " [" + std::to_string(GetCurrentProcessId()) + "] ";
     const std::string expected[] = {
         "deleted C:\\Program Files\\Korvid \xCE\xA9mega\\a.txt\r\n",
         "two  lines\r\n",
@@ -41,10 +43,11 @@ TEST(RunLog, LinesAreUtf8WithTheTimeAndOneLineEach)
     };
     size_t position = 0;
     for (const std::string& line : expected) {
-        ASSERT_LT(position + 13, text.size());
+        ASSERT_LT(position + 12 + process.size(), text.size());
         EXPECT_EQ(':', text[position + 2]);
         EXPECT_EQ('.', text[position + 8]);
-        EXPECT_EQ(0u, text.compare(position + 13, line.size(), line)) << text;
+        EXPECT_EQ(0u, text.compare(position + 12, process.size(), process)) << text;
+        EXPECT_EQ(0u, text.compare(position + 12 + process.size(), line.size(), line)) << text;
         position = text.find("\r\n", position) + 2;
     }
 }
