@@ -41,7 +41,7 @@ DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD def
 
 // Always in the process's own registry view.
 LONG DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name);
-// Only a key without subkeys goes.
+// Only a key without subkeys goes; one that has some gives ERROR_KEY_HAS_CHILDREN, not told as a failure.
 LONG DeleteKey(HKEY root, const std::wstring& key);
 // The key and everything below it, in the process's own view; nothing outside it. An empty
 // composed key (the classes root itself) is left alone (ERROR_INVALID_PARAMETER). A tree of which

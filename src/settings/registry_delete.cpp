@@ -92,6 +92,16 @@ void DeleteSubkeys(HKEY key, int level)
     }
 }
 
+bool HasSubkeys(HKEY root, const std::wstring& path)
+{
+    UniqueHkey key;
+    DWORD subkeys = 0;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | RegistryView(), key.put()) == ERROR_SUCCESS &&
+           RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           subkeys > 0;
+}
+
 }  // namespace
 
 // Deleting through the handle itself: deleting by name would open the name again and follow a
@@ -117,8 +127,10 @@ LONG DeleteKey(HKEY root, const std::wstring& key)
 {
     if (GetSettingsStore().TryDelete(root, key, L"")) return ERROR_SUCCESS;
     std::wstring path = RegistryPath(root, key);
-    const LONG result = RegistryView() != 0 ? RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), RegistryView(), 0)
-                                            : RegDeleteKeyW(RegistryRootKey(root), path.c_str());
+    LONG result = RegistryView() != 0 ? RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), RegistryView(), 0)
+                                      : RegDeleteKeyW(RegistryRootKey(root), path.c_str());
+    // A key that still has subkeys stays by design, which the system reports as a refusal.
+    if (result == ERROR_ACCESS_DENIED && HasSubkeys(RegistryRootKey(root), path)) return ERROR_KEY_HAS_CHILDREN;
     LogRegistryFailure(L"deleting", root, key, nullptr, result);
     return result;
 }
