@@ -67,7 +67,8 @@ FolderLock::Result FolderLock::Acquire(const std::wstring& folder, unsigned long
             }
             // A read-only file cannot be opened for deletion; only an administrator could have made
             // it so. A file a run has just closed is refused until it is gone: that is waited for.
-            if (found != kInvalidAttributes && (found & FILE_ATTRIBUTE_READONLY) != 0) ClearAttributes(path);
+            if (found != kInvalidAttributes && (found & FILE_ATTRIBUTE_READONLY) != 0)
+                static_cast<void>(ClearAttributes(path));
         }
         refusedWithNothingThere = 0;
         const DWORD waited = GetTickCount() - start;

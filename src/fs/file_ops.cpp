@@ -21,17 +21,23 @@ bool IsFolderAttr(uint32_t attributes)
 
 bool IsReparseAttr(uint32_t attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
-bool ClearAttributes(const std::wstring& path)
+FileResult ClearAttributes(const std::wstring& path)
 {
     // FILE_ATTRIBUTE_NORMAL is how the call spells "no attributes".
-    return CallWithSecondAttempt(path, [](const wchar_t* p) { return SetFileAttributesW(p, FILE_ATTRIBUTE_NORMAL); });
+    return CallWithSecondAttempt(
+        path,
+        [](const std::wstring& p) {
+            return SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL) ? static_cast<DWORD>(ERROR_SUCCESS)
+                                                                        : GetLastError();
+        },
+        [](DWORD error) { return error != ERROR_SUCCESS; });
 }
 
 // Both deletions hold the entry through the folder that holds it and delete it by its handle, as
 // the plain calls would (attributes that forbid it still do): a link goes as the link, and what a
 // link leads to is never deleted, where the plain calls would on a system that follows links on
 // open (Wine does).
-bool DeleteFileEntry(const std::wstring& path)
+FileResult DeleteFileEntry(const std::wstring& path)
 {
     HeldEntry folder;
     HeldEntry entry;
@@ -43,10 +49,10 @@ bool DeleteFileEntry(const std::wstring& path)
             error = entry.IsLink() ? DeleteHeldLink(entry) : DeleteHeld(entry, Attributes::Keep);
     }
     SetLastError(error);
-    return error == ERROR_SUCCESS;
+    return error;
 }
 
-bool RemoveEmptyFolder(const std::wstring& path)
+FileResult RemoveEmptyFolder(const std::wstring& path)
 {
     std::wstring folderPath = path;
     while (folderPath.size() > 1 && IsSeparator(folderPath.back()) && folderPath[folderPath.size() - 2] != L':')
@@ -61,7 +67,7 @@ bool RemoveEmptyFolder(const std::wstring& path)
             error = entry.IsLink() ? DeleteHeldLink(entry) : DeleteHeld(entry, Attributes::Keep);
     }
     SetLastError(error);
-    return error == ERROR_SUCCESS;
+    return error;
 }
 
 CreateFolderResult CreateFolder(const std::wstring& path)
@@ -73,6 +79,8 @@ CreateFolderResult CreateFolder(const std::wstring& path)
             return CreateDirectoryW(p.c_str(), nullptr) ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError();
         },
         [&path](DWORD result) { return result != ERROR_SUCCESS && !PathExists(path); });
+    // The cause stays readable for a caller that tells it.
+    SetLastError(error);
     if (error == ERROR_SUCCESS) return CreateFolderResult::Created;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return CreateFolderResult::ParentMissing;
     return CreateFolderResult::Failed;

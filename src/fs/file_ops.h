@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fs/file_result.h"
+
 const uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
 // The attributes, or kInvalidAttributes when the entry does not exist or cannot be queried.
@@ -14,9 +16,9 @@ bool IsFolderAttr(uint32_t attributes);
 bool IsReparseAttr(uint32_t attributes);
 
 // Sets the attributes to none (read-only, hidden and system go).
-bool ClearAttributes(const std::wstring& path);
-bool DeleteFileEntry(const std::wstring& path);
-bool RemoveEmptyFolder(const std::wstring& path);
+FileResult ClearAttributes(const std::wstring& path);
+FileResult DeleteFileEntry(const std::wstring& path);
+FileResult RemoveEmptyFolder(const std::wstring& path);
 
 enum class CreateFolderResult {
     Created = 0,
@@ -24,5 +26,6 @@ enum class CreateFolderResult {
     ParentMissing = 2,
 };
 
-CreateFolderResult CreateFolder(const std::wstring& path);
-bool CreateFolderOk(const std::wstring& path);
+// The system's error stays the thread's last error.
+[[nodiscard]] CreateFolderResult CreateFolder(const std::wstring& path);
+[[nodiscard]] bool CreateFolderOk(const std::wstring& path);

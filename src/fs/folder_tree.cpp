@@ -27,21 +27,23 @@ bool IsRealFolder(uint32_t attributes) { return IsFolderAttr(attributes) && !IsR
 
 }  // namespace
 
-void DeleteFolderTree(const std::wstring& path)
+DWORD DeleteFolderTree(const std::wstring& path)
 {
-    if (!IsRealFolder(GetAttributes(path))) return;
+    if (!IsRealFolder(GetAttributes(path))) return ERROR_DIRECTORY;
     // Such a path names another folder, or a device, in the full form the root test needs.
-    if (PlainFormNamesAnother(path) || PlainFormNamesDevice(path)) return;
+    if (PlainFormNamesAnother(path) || PlainFormNamesDevice(path)) return ERROR_DIRECTORY;
     std::wstring full;
-    if (!FullPathOf(path, full) || IsVolumeRoot(full)) return;
+    if (!FullPathOf(path, full) || IsVolumeRoot(full)) return ERROR_DIRECTORY;
     // Extended-length and device forms keep "." and ".." as they are, so their root test above
     // proves nothing.
-    if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0) return;
+    if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0) return ERROR_DIRECTORY;
     while (!full.empty() && IsSeparator(full.back())) full.pop_back();
     // The folder is taken through its parent's handle, so that it is the folder itself, and not
     // what a link in its place leads to, that is emptied.
     HeldEntry parent;
     HeldEntry folder;
-    if (HoldAtPath(full, parent, folder) != ERROR_SUCCESS || !folder.IsRealFolder()) return;
-    DeleteHeldTree(folder);
+    const DWORD error = HoldAtPath(full, parent, folder);
+    if (error != ERROR_SUCCESS) return error;
+    if (!folder.IsRealFolder()) return ERROR_DIRECTORY;
+    return DeleteHeldTree(folder) ? static_cast<DWORD>(ERROR_SUCCESS) : ERROR_DIR_NOT_EMPTY;
 }

@@ -21,11 +21,14 @@ bool ExtendedFormCanHelp(const std::wstring& path)
 }
 
 template <typename Call>
-bool CallInWalk(const std::wstring& path, Call call)
+DWORD CallInWalk(const std::wstring& path, Call call)
 {
     return CallWithSecondAttempt(
-        path, [&call](const std::wstring& p) { return call(p.c_str()) != FALSE; },
-        [&path](bool ok) { return !ok && ExtendedFormCanHelp(path); });
+        path,
+        [&call](const std::wstring& p) {
+            return call(p.c_str()) != FALSE ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError();
+        },
+        [&path](DWORD error) { return error != ERROR_SUCCESS && ExtendedFormCanHelp(path); });
 }
 
 }  // namespace
@@ -37,7 +40,7 @@ uint32_t GetAttributesInWalk(const std::wstring& path)
         [&path](uint32_t attributes) { return attributes == kInvalidAttributes && ExtendedFormCanHelp(path); });
 }
 
-bool ClearAttributesInWalk(const std::wstring& path)
+FileResult ClearAttributesInWalk(const std::wstring& path)
 {
     return CallInWalk(path, [](const wchar_t* p) { return SetFileAttributesW(p, FILE_ATTRIBUTE_NORMAL); });
 }
@@ -46,18 +49,21 @@ namespace {
 
 // The entry is held through the handle of the folder that holds it and deleted by that handle:
 // a link in its place is never followed, and what goes is what was looked at.
-bool DeleteHeldAtPath(std::wstring path, bool folder)
+DWORD DeleteHeldAtPath(std::wstring path, bool folder)
 {
     if (folder)
         while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
     HeldEntry parent;
     HeldEntry entry;
-    if (HoldAtPath(path, parent, entry) != ERROR_SUCCESS || entry.IsLink() || entry.IsFolder() != folder) return false;
-    return DeleteHeld(entry) == ERROR_SUCCESS;
+    const DWORD error = HoldAtPath(path, parent, entry);
+    if (error != ERROR_SUCCESS) return error;
+    if (entry.IsLink()) return kLinkRefused;
+    if (entry.IsFolder() != folder) return folder ? static_cast<DWORD>(ERROR_DIRECTORY) : ERROR_ACCESS_DENIED;
+    return DeleteHeld(entry);
 }
 
 }  // namespace
 
-bool DeleteFileInWalk(const std::wstring& path) { return DeleteHeldAtPath(path, false); }
+FileResult DeleteFileInWalk(const std::wstring& path) { return DeleteHeldAtPath(path, false); }
 
-bool RemoveEmptyFolderInWalk(const std::wstring& path) { return DeleteHeldAtPath(path, true); }
+FileResult RemoveEmptyFolderInWalk(const std::wstring& path) { return DeleteHeldAtPath(path, true); }

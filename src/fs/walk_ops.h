@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fs/file_result.h"
+
 uint32_t GetAttributesInWalk(const std::wstring& path);
-bool ClearAttributesInWalk(const std::wstring& path);
-bool DeleteFileInWalk(const std::wstring& path);
-bool RemoveEmptyFolderInWalk(const std::wstring& path);
+FileResult ClearAttributesInWalk(const std::wstring& path);
+// A link in the entry's place, or a folder where a file is asked for (or the other way round),
+// gives kLinkRefused or ERROR_DIRECTORY / ERROR_ACCESS_DENIED, and nothing is done.
+FileResult DeleteFileInWalk(const std::wstring& path);
+FileResult RemoveEmptyFolderInWalk(const std::wstring& path);

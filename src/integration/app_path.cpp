@@ -9,17 +9,29 @@
 #include "resource_ids.h"
 #include "settings/key_writer.h"
 #include "settings/registry_access.h"
+#include "settings/registry_log.h"
 #include "util/format_text.h"
 
 namespace {
+
+const wchar_t* ViewText() { return RegistryView() != 0 ? L" (32-bit view)" : L""; }
 
 // False when the first write is refused for lack of rights; the second would be refused too.
 bool WriteAppPathValues(const std::wstring& archiver, const std::wstring& folder)
 {
     KeyWriter appPath(HKEY_LOCAL_MACHINE, kAppPathKey);
-    if (appPath.WriteString(L"", archiver) == ERROR_ACCESS_DENIED) return false;
-    appPath.WriteString(L"Path", folder);
+    const LONG program = appPath.WriteString(L"", archiver);
+    if (program == ERROR_ACCESS_DENIED) return false;
+    const LONG written = FirstFailure(program, appPath.WriteString(L"Path", folder));
+    LogRegistryChange(std::wstring(L"wrote the application path") + ViewText(), HKEY_LOCAL_MACHINE, kAppPathKey,
+                      nullptr, written);
     return true;
+}
+
+void DeleteAppPathKey()
+{
+    LogRegistryChange(std::wstring(L"removed the application path") + ViewText(), HKEY_LOCAL_MACHINE, kAppPathKey,
+                      nullptr, DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey));
 }
 
 }  // namespace
@@ -39,11 +51,11 @@ bool RegisterAppPath()
 
 void UnregisterAppPath()
 {
-    DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey);
+    DeleteAppPathKey();
     // Setup wrote both views. Where they are one key (Windows 7 and later) this finds nothing
     // left; where the 32-bit view is a key of its own (XP x64, Server 2003, Vista) it takes that.
     SetRegistryView(true);
-    DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey);
+    DeleteAppPathKey();
     SetRegistryView(false);
 }
 

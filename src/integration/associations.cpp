@@ -14,8 +14,10 @@
 #include "resource_ids.h"
 #include "settings/classes_values.h"
 #include "settings/registry_access.h"
+#include "settings/registry_log.h"
 #include "settings/settings_store.h"
 #include "util/run_log.h"
+#include "util/run_summary.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -148,7 +150,8 @@ bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, b
     return kept;
 }
 
-// Only what is ours goes: values and keys another program added meanwhile stay.
+// Only what is ours goes: values and keys another program added meanwhile stay. Every type ends in
+// the log and in the run's counts as given back or as failed, with the cause.
 void RestorePreviousClass(const std::wstring& extension, const ExtensionRecord& record)
 {
     std::wstring previous = record.className;
@@ -158,17 +161,24 @@ void RestorePreviousClass(const std::wstring& extension, const ExtensionRecord& 
         previous.clear();
         kind = REG_SZ;
     }
-    if (LogWanted()) {
-        LogLine(L"giving " + extension + L" back: " + OwnerText(record) + L", from " +
-                (record.source ? record.source : L"no record (the default value is only emptied)"));
-    }
+    LONG result = ERROR_SUCCESS;
     if (!record.existed || kind == REG_NONE) {
-        DeleteValue(HKEY_CLASSES_ROOT, extension, L"");
+        result = DeleteValue(HKEY_CLASSES_ROOT, extension, L"");
+        // Nothing there to delete leaves the type as wanted.
+        if (result == ERROR_FILE_NOT_FOUND) result = ERROR_SUCCESS;
         if (!record.existed) DeleteClassesKeyIfEmpty(extension);
-        return;
+    } else {
+        if (kind != REG_EXPAND_SZ) kind = REG_SZ;
+        result = WriteClassesValue(extension, ClassText(previous, kind));
     }
-    if (kind != REG_EXPAND_SZ) kind = REG_SZ;
-    WriteClassesValue(extension, ClassText(previous, kind));
+    CountInSummary(result == ERROR_SUCCESS ? SummaryItem::TypeGivenBack : SummaryItem::GiveBackFailed);
+    if (!LogWanted()) return;
+    const std::wstring what = extension + L" back: " + OwnerText(record) + L", from " +
+                              (record.source ? record.source : L"no record (the default value is only emptied)");
+    if (result == ERROR_SUCCESS)
+        LogLine(L"gave " + what);
+    else
+        LogFailure(L"could not give " + what, static_cast<unsigned long>(result));
 }
 
 ExtensionRecord RecordOf(const std::wstring& extension)
@@ -178,23 +188,27 @@ ExtensionRecord RecordOf(const std::wstring& extension)
     return record;
 }
 
-void WriteIconUnlessSet(const std::wstring& className, const std::wstring& icon)
+LONG WriteIconUnlessSet(const std::wstring& className, const std::wstring& icon)
 {
     const std::wstring key = className + L"\\DefaultIcon";
     std::wstring current;
     ReadStringValue(HKEY_CLASSES_ROOT, key, L"", current, L"");
-    if (current.empty()) WriteString(HKEY_CLASSES_ROOT, key, L"", icon);
+    return current.empty() ? WriteString(HKEY_CLASSES_ROOT, key, L"", icon) : ERROR_SUCCESS;
 }
 
-void WriteClassName(const wchar_t* className, uint32_t descriptionId)
+LONG WriteClassName(const wchar_t* className, uint32_t descriptionId)
 {
-    WriteString(HKEY_CLASSES_ROOT, className, L"", GetMessageText(descriptionId));
+    return WriteString(HKEY_CLASSES_ROOT, className, L"", GetMessageText(descriptionId));
 }
 
-void WriteOpenCommandAndIcon(const wchar_t* className, const std::wstring& command, const std::wstring& icon)
+// The class is told as written once its command and icon are.
+void WriteOpenCommandAndIcon(const wchar_t* className, const std::wstring& command, const std::wstring& icon,
+                             LONG earlier)
 {
-    WriteString(HKEY_CLASSES_ROOT, std::wstring(className) + L"\\shell\\open\\command", L"", command);
-    WriteIconUnlessSet(className, icon);
+    LONG written =
+        FirstFailure(earlier, WriteString(HKEY_CLASSES_ROOT, std::wstring(className) + L"\\shell\\open\\command", L"", command));
+    written = FirstFailure(written, WriteIconUnlessSet(className, icon));
+    LogRegistryChange(L"wrote the class", HKEY_CLASSES_ROOT, className, nullptr, written);
 }
 
 // What the recording pass found out about an extension, so that the take-over does not read (and
@@ -277,6 +291,7 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
             LogLine(extension + L" is already the archiver's: its record stays as it is");
         }
         // A write that succeeded is what a read would find; only a refused one leaves the owner open.
+        // A refused write is in the log already, with its cause, as every registry write's is.
         taken = WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass) == ERROR_SUCCESS;
         if (taken) LogLine(L"took " + extension + L" for " + (isZip ? kZipClass : kArchiveClass));
         if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, isKbx);
@@ -327,29 +342,28 @@ void GiveBackAssociations()
 bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstring& volumeIcon)
 {
     // Without rights to the classes root nothing else would succeed either.
-    if (WriteString(HKEY_CLASSES_ROOT, kArchiveClass, L"", GetMessageText(IDS_KORVIDARC)) == ERROR_ACCESS_DENIED)
-        return false;
+    const LONG archiveClass = WriteString(HKEY_CLASSES_ROOT, kArchiveClass, L"", GetMessageText(IDS_KORVIDARC));
+    if (archiveClass == ERROR_ACCESS_DENIED) return false;
 
     const std::wstring program = ExecutableSiblingPath(L"Korvid.exe");
     const std::wstring command = L"\"" + program + L"\" \"%1\"";
     const std::wstring archiveIconText = archiveIcon.empty() ? program + L",0" : archiveIcon;
     const std::wstring volumeIconText = volumeIcon.empty() ? program + L",1" : volumeIcon;
 
-    WriteOpenCommandAndIcon(kArchiveClass, command, archiveIconText);
-    WriteClassName(kZipClass, IDS_KORVIDZIPARC);
-    WriteOpenCommandAndIcon(kZipClass, command, archiveIconText);
+    WriteOpenCommandAndIcon(kArchiveClass, command, archiveIconText, archiveClass);
+    WriteOpenCommandAndIcon(kZipClass, command, archiveIconText, WriteClassName(kZipClass, IDS_KORVIDZIPARC));
 
     // ".rev" may belong to another program: remember it as for every other extension, and leave it
     // to that program when it could not be remembered.
     const ClassState volume = ReadClassState(kVolumeExtension);
-    if (IsVolumeClass(volume)) {
+    bool takeVolume = true;
+    if (IsVolumeClass(volume))
         KeepExtensionRecordForMachine(kVolumeExtension);
-        WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
-    } else if (SavePreviousOwner(kVolumeExtension, volume, false)) {
-        WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass);
-    }
-    WriteClassName(kVolumeClass, IDS_KBXRECVOL);
-    WriteOpenCommandAndIcon(kVolumeClass, command, volumeIconText);
+    else
+        takeVolume = SavePreviousOwner(kVolumeExtension, volume, false);
+    if (takeVolume && WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass) == ERROR_SUCCESS)
+        LogLine(std::wstring(L"took ") + kVolumeExtension + L" for " + kVolumeClass);
+    WriteOpenCommandAndIcon(kVolumeClass, command, volumeIconText, WriteClassName(kVolumeClass, IDS_KBXRECVOL));
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include "integration/context_menu_package.h"
 #include "settings/key_writer.h"
 #include "settings/registry_access.h"
+#include "settings/registry_log.h"
 #include "util/os_version.h"
+#include "util/run_log.h"
 
 namespace {
 
@@ -63,25 +65,42 @@ struct Build {
     std::wstring ValueOf(const HandlerKey& key) const { return key.valueIsClassId ? classId : std::wstring(); }
 };
 
+// Each handler key is a change of its own, told as one line; a refused write is told by the
+// registry layer with its cause.
 template <size_t N>
 void WriteHandlerKeys(const HandlerKey (&keys)[N], const Build& build)
 {
-    for (const HandlerKey& key : keys) WriteString(HKEY_CLASSES_ROOT, build.KeyOf(key), L"", build.ValueOf(key));
+    for (const HandlerKey& key : keys) {
+        const std::wstring name = build.KeyOf(key);
+        LogRegistryChange(L"wrote the shell extension's handler", HKEY_CLASSES_ROOT, name, nullptr,
+                          WriteString(HKEY_CLASSES_ROOT, name, L"", build.ValueOf(key)));
+    }
+}
+
+void DeleteHandlerKey(const std::wstring& name)
+{
+    LogRegistryChange(L"removed the shell extension's handler", HKEY_CLASSES_ROOT, name, nullptr,
+                      DeleteKey(HKEY_CLASSES_ROOT, name));
 }
 
 template <size_t N>
 void DeleteHandlerKeys(const HandlerKey (&keys)[N], const Build& build)
 {
-    for (const HandlerKey& key : keys) DeleteKey(HKEY_CLASSES_ROOT, build.KeyOf(key));
+    for (const HandlerKey& key : keys) DeleteHandlerKey(build.KeyOf(key));
 }
 
 std::wstring ClassKey(const std::wstring& classId) { return L"CLSID\\" + classId; }
 std::wstring ServerKey(const std::wstring& classId) { return ClassKey(classId) + L"\\InProcServer32"; }
 
+const wchar_t* ViewText() { return RegistryView() != 0 ? L" (32-bit view)" : L""; }
+
 void DeleteClassKeys(const std::wstring& classId)
 {
-    DeleteKey(HKEY_CLASSES_ROOT, ServerKey(classId));
-    DeleteKey(HKEY_CLASSES_ROOT, ClassKey(classId));
+    const LONG server = DeleteKey(HKEY_CLASSES_ROOT, ServerKey(classId));
+    const LONG removed = DeleteKey(HKEY_CLASSES_ROOT, ClassKey(classId));
+    // Either key gone is a change; the class key is the one named.
+    LogRegistryChange(std::wstring(L"removed the shell extension's class") + ViewText(), HKEY_CLASSES_ROOT,
+                      ClassKey(classId), nullptr, server == ERROR_SUCCESS ? server : removed);
 }
 
 bool ClassicMenuWanted(const IntegrationOptions& options) { return !IsWindows11OrLater() || options.legacyMenu; }
@@ -91,16 +110,25 @@ void RegisterBuild(const IntegrationOptions& options, const std::wstring& dllNam
     std::wstring dllPath = ExecutableSiblingPath(dllName);
     if (PathExists(dllPath)) {
         SetRegistryView(use32);
-        WriteString(HKEY_CLASSES_ROOT, ClassKey(build.classId), L"", L"Korvid");
-        WriteString(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"", dllPath);
-        WriteString(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"ThreadingModel", L"Apartment");
+        LONG written = WriteString(HKEY_CLASSES_ROOT, ClassKey(build.classId), L"", L"Korvid");
+        written = FirstFailure(written, WriteString(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"", dllPath));
+        written = FirstFailure(
+            written, WriteString(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"ThreadingModel", L"Apartment"));
+        LogRegistryChange(L"registered the shell extension " + dllPath + ViewText() + L":", HKEY_CLASSES_ROOT,
+                          ClassKey(build.classId), nullptr, written);
         SetRegistryView(false);
+    } else if (LogWanted()) {
+        LogLine(L"no shell extension to register: " + dllPath + L" is not there");
     }
 
     WriteHandlerKeys(kPropertySheetKeys, build);
-    for (const wchar_t* key : kDropHandlerKeys) WriteString(HKEY_CLASSES_ROOT, key, L"", build.classId);
+    for (const wchar_t* key : kDropHandlerKeys) {
+        LogRegistryChange(L"wrote the shell extension's handler", HKEY_CLASSES_ROOT, key, nullptr,
+                          WriteString(HKEY_CLASSES_ROOT, key, L"", build.classId));
+    }
     WriteHandlerKeys(kDragDropKeys, build);
-    WriteString(HKEY_LOCAL_MACHINE, kApprovedKey, build.classId, kApprovedText);
+    LogRegistryChange(L"approved the shell extension:", HKEY_LOCAL_MACHINE, kApprovedKey, &build.classId,
+                      WriteString(HKEY_LOCAL_MACHINE, kApprovedKey, build.classId, kApprovedText));
 
     if (ClassicMenuWanted(options))
         WriteHandlerKeys(kContextMenuKeys, build);
@@ -116,9 +144,10 @@ void RemoveBuild(const IntegrationOptions& options, const Build& build, bool use
     SetRegistryView(false);
 
     DeleteHandlerKeys(kPropertySheetKeys, build);
-    for (const wchar_t* key : kDropHandlerKeys) DeleteKey(HKEY_CLASSES_ROOT, key);
+    for (const wchar_t* key : kDropHandlerKeys) DeleteHandlerKey(key);
     DeleteHandlerKeys(kDragDropKeys, build);
-    DeleteValue(HKEY_LOCAL_MACHINE, kApprovedKey, build.classId);
+    LogRegistryChange(L"removed the approval of the shell extension:", HKEY_LOCAL_MACHINE, kApprovedKey,
+                      &build.classId, DeleteValue(HKEY_LOCAL_MACHINE, kApprovedKey, build.classId));
 
     // The package serves the Windows 11 menu for both builds; it goes once, with the 64-bit one.
     if (!use32 && IsWindows11OrLater()) RunContextMenuPackageInstaller(false, options.extAll);
@@ -128,14 +157,16 @@ void RemoveBuild(const IntegrationOptions& options, const Build& build, bool use
 
 void WriteDefaultPrograms()
 {
-    WriteString(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid", L"Software\\Korvid\\Capabilities");
-    WriteString(HKEY_LOCAL_MACHINE, kCapabilitiesKey, L"ApplicationDescription", L"Korvid");
+    LONG written =
+        WriteString(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid", L"Software\\Korvid\\Capabilities");
+    written = FirstFailure(written, WriteString(HKEY_LOCAL_MACHINE, kCapabilitiesKey, L"ApplicationDescription", L"Korvid"));
     KeyWriter associations(HKEY_LOCAL_MACHINE, kFileAssociationsKey);
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         const wchar_t* className = row == kZipTypeIndex ? L"Korvid.ZIP" : L"Korvid";
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
-            associations.WriteString(extension, className);
+            written = FirstFailure(written, associations.WriteString(extension, className));
     }
+    LogRegistryChange(L"registered with Default Programs:", HKEY_LOCAL_MACHINE, kCapabilitiesKey, nullptr, written);
 }
 
 }  // namespace
@@ -157,8 +188,14 @@ void RegisterShellExtensions(bool uninstall, const IntegrationOptions& options)
 
     const bool defaultPrograms = GetOsVersionWord() >= kFirstDefaultProgramsVersion;
     if (uninstall) {
-        if (defaultPrograms) DeleteValue(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid");
-        DeleteKeyTree(HKEY_LOCAL_MACHINE, L"");
+        if (defaultPrograms) {
+            const std::wstring name = L"Korvid";
+            LogRegistryChange(L"removed the registration with Default Programs:", HKEY_LOCAL_MACHINE,
+                              kRegisteredApplicationsKey, &name,
+                              DeleteValue(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, name));
+        }
+        LogRegistryChange(L"removed the product's machine key", HKEY_LOCAL_MACHINE, L"", nullptr,
+                          DeleteKeyTree(HKEY_LOCAL_MACHINE, L""));
     } else if (defaultPrograms) {
         WriteDefaultPrograms();
     }

@@ -104,7 +104,8 @@ bool SaveThroughStream(const ComPtr<IShellLinkW>& link, const std::wstring& shor
                  file.Write(bytes, static_cast<size_t>(stat.cbSize.QuadPart)) && file.Flush() && file.Close();
     GlobalUnlock(global);
     if (saved) saved = ReplaceWithFile(pending, shortcutFile);
-    if (!saved && PathExists(pending)) DeleteFileEntry(pending);
+    // A pending file that stays is taken up, or deleted, by the next write of this shortcut.
+    if (!saved && PathExists(pending)) static_cast<void>(DeleteFileEntry(pending));
     return saved;
 }
 

@@ -17,6 +17,7 @@
 #include "resource_ids.h"
 #include "settings/settings_store.h"
 #include "util/os_version.h"
+#include "util/run_log.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -95,17 +96,37 @@ bool IsOurs(const std::wstring& file, const std::wstring& archiver)
     }
 }
 
+// The shortcut goes; a failure is told with its cause and leaves the file where it is.
+void DeleteShortcut(const std::wstring& file)
+{
+    const FileResult deleted = DeleteFileEntry(file);
+    if (deleted)
+        LogLine(L"removed the shortcut " + file);
+    else
+        LogFailure(L"could not remove the shortcut " + file, deleted.error());
+}
+
 void DeleteOurShortcut(const std::wstring& link, const std::wstring& archiver)
 {
     for (const std::wstring& file : {link, PendingShortcutPath(link)}) {
-        if (IsOurs(file, archiver)) DeleteFileEntry(file);
+        if (IsOurs(file, archiver)) DeleteShortcut(file);
     }
+}
+
+bool WriteLoggedShortcut(const std::wstring& target, const std::wstring& link, const std::wstring& workingFolder,
+                         const std::wstring& description, const std::wstring& icon)
+{
+    const bool written = WriteShortcutFile(target, link, workingFolder, description, icon, std::wstring());
+    if (LogWanted()) LogLine((written ? L"wrote the shortcut " : L"could not write the shortcut ") + link);
+    return written;
 }
 
 void WriteArchiverShortcut(const std::wstring& link, const std::wstring& workingFolder, const ShortcutTexts& texts)
 {
     if (MayWriteOver(link))
-        WriteShortcutFile(texts.archiver, link, workingFolder, texts.description, texts.icon, std::wstring());
+        WriteLoggedShortcut(texts.archiver, link, workingFolder, texts.description, texts.icon);
+    else if (LogWanted())
+        LogLine(L"left the shortcut of another program in place: " + link);
 }
 
 // A per-user shortcut of an earlier version is kept up to date where it is rather than doubled on
@@ -204,21 +225,33 @@ bool ApplyProgramGroup(const std::wstring& programsFolder, bool wanted, const st
         FoundEntry entry;
         while (scan.Next(entry)) {
             if (!entry.isFolder && !entry.isReparsePoint && IsStaleShortcut(entry, shortcuts, wanted))
-                DeleteFileEntry(entry.name);
+                DeleteShortcut(entry.name);
         }
     }
     if (!wanted) {
         // Fails, and keeps the folder, while anything of the user's is left in it.
-        RemoveEmptyFolder(group);
+        if (attributes != kInvalidAttributes) {
+            const FileResult removed = RemoveEmptyFolder(group);
+            if (removed)
+                LogLine(L"removed the folder " + group);
+            else
+                LogFailure(L"kept the folder " + group, removed.error());
+        }
         return false;
     }
-    CreateFolder(group);
+    if (attributes == kInvalidAttributes) {
+        // A failure shows below: the folder is looked at again before anything is written into it.
+        if (CreateFolder(group) == CreateFolderResult::Created)
+            LogLine(L"made the folder " + group);
+        else
+            LogFailure(L"could not make the folder " + group, GetLastError());
+    }
     attributes = GetAttributes(group);
     bool inPlace = attributes != kInvalidAttributes && IsFolderAttr(attributes) && !IsReparseAttr(attributes);
     for (const GroupShortcut& shortcut : shortcuts) {
         if (shortcut.name.empty() || !PathExists(shortcut.target)) continue;
-        if (!WriteShortcutFile(shortcut.target, JoinPath(group, shortcut.name), workingFolder, texts.description,
-                               shortcut.withIcon ? texts.icon : std::wstring(), std::wstring())) {
+        if (!WriteLoggedShortcut(shortcut.target, JoinPath(group, shortcut.name), workingFolder, texts.description,
+                                 shortcut.withIcon ? texts.icon : std::wstring())) {
             inPlace = false;
         }
     }

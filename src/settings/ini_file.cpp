@@ -132,7 +132,8 @@ bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
         // under the real name.
         if (!WriteIniText(file, entries) || !file.Flush()) return false;
         if (!file.Close()) {
-            DeleteFileEntry(temp);
+            // One that stays is written over by the next save.
+            static_cast<void>(DeleteFileEntry(temp));
             return false;
         }
     }
@@ -151,6 +152,7 @@ bool SaveIniEntries(const std::wstring& path, const IniEntryList& entries)
     // A refused replacement leaves both files as they were, except where the old file is gone
     // already (or was never there): then the new one is renamed into its place.
     bool saved = PathExists(path) ? RewriteInPlace(path, entries) : MoveInto(temp, path);
-    DeleteFileEntry(temp);
+    // The save's own scratch file; the next save writes over one that stays.
+    static_cast<void>(DeleteFileEntry(temp));
     return saved;
 }

@@ -40,12 +40,13 @@ DWORD ReadDword(HKEY root, const std::wstring& key, const std::wstring& name, DW
 DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD defaultValue);
 
 // Always in the process's own registry view.
-void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name);
-// Only a key without subkeys goes.
-void DeleteKey(HKEY root, const std::wstring& key);
+LONG DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name);
+// Only a key without subkeys goes; one that has some gives ERROR_KEY_HAS_CHILDREN, not told as a failure.
+LONG DeleteKey(HKEY root, const std::wstring& key);
 // The key and everything below it, in the process's own view; nothing outside it. An empty
-// composed key (the classes root itself) is left alone.
-void DeleteKeyTree(HKEY root, const std::wstring& key);
+// composed key (the classes root itself) is left alone (ERROR_INVALID_PARAMETER). A tree of which
+// part stays gives the error that kept its top key.
+LONG DeleteKeyTree(HKEY root, const std::wstring& key);
 bool ClassesKeyExists(const std::wstring& key);
 
 // Writes, reads and DeleteKey work in the 32-bit view while this is set.

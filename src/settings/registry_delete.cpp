@@ -92,6 +92,16 @@ void DeleteSubkeys(HKEY key, int level)
     }
 }
 
+bool HasSubkeys(HKEY root, const std::wstring& path)
+{
+    UniqueHkey key;
+    DWORD subkeys = 0;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | RegistryView(), key.put()) == ERROR_SUCCESS &&
+           RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           subkeys > 0;
+}
+
 }  // namespace
 
 // Deleting through the handle itself: deleting by name would open the name again and follow a
@@ -102,25 +112,27 @@ bool DeleteKeyThroughHandle(HKEY key)
     return deleteKey != nullptr && deleteKey(key) == 0;
 }
 
-void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
+LONG DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
 {
-    if (GetSettingsStore().TryDelete(root, key, name)) return;
+    if (GetSettingsStore().TryDelete(root, key, name)) return ERROR_SUCCESS;
     UniqueHkey handle;
     LONG result =
         RegOpenKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put());
     if (result == ERROR_SUCCESS) result = RegDeleteValueW(handle.get(), name.c_str());
     LogRegistryFailure(L"deleting", root, key, &name, result);
+    return result;
 }
 
-void DeleteKey(HKEY root, const std::wstring& key)
+LONG DeleteKey(HKEY root, const std::wstring& key)
 {
-    if (GetSettingsStore().TryDelete(root, key, L"")) return;
+    if (GetSettingsStore().TryDelete(root, key, L"")) return ERROR_SUCCESS;
     std::wstring path = RegistryPath(root, key);
-    if (RegistryView() != 0) {
-        RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), RegistryView(), 0);
-    } else {
-        RegDeleteKeyW(RegistryRootKey(root), path.c_str());
-    }
+    LONG result = RegistryView() != 0 ? RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), RegistryView(), 0)
+                                      : RegDeleteKeyW(RegistryRootKey(root), path.c_str());
+    // A key that still has subkeys stays by design, which the system reports as a refusal.
+    if (result == ERROR_ACCESS_DENIED && HasSubkeys(RegistryRootKey(root), path)) return ERROR_KEY_HAS_CHILDREN;
+    LogRegistryFailure(L"deleting", root, key, nullptr, result);
+    return result;
 }
 
 void DeleteKeyTreePasses(const std::function<bool(UniqueHkey&)>& openTop)
@@ -134,20 +146,29 @@ void DeleteKeyTreePasses(const std::function<bool(UniqueHkey&)>& openTop)
     }
 }
 
-void DeleteKeyTree(HKEY root, const std::wstring& key)
+LONG DeleteKeyTree(HKEY root, const std::wstring& key)
 {
-    if (GetSettingsStore().TryDelete(root, key, L"")) return;
+    if (GetSettingsStore().TryDelete(root, key, L"")) return ERROR_SUCCESS;
     // The classes root itself is never deleted whole.
-    if (root == HKEY_CLASSES_ROOT && key.empty()) return;
+    if (root == HKEY_CLASSES_ROOT && key.empty()) return ERROR_INVALID_PARAMETER;
     std::wstring path = RegistryPath(root, key);
-    if (path.empty()) return;
+    if (path.empty()) return ERROR_INVALID_PARAMETER;
     const HKEY rootKey = RegistryRootKey(root);
+    UniqueHkey found;
+    const LONG there = RegOpenKeyExW(rootKey, path.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, found.put());
+    found.reset();
+    if (there == ERROR_FILE_NOT_FOUND) return there;
     DeleteKeyTreePasses([&](UniqueHkey& top) { return OpenTreeKey(rootKey, path.c_str(), top); });
-    if (LogWanted()) {
-        UniqueHkey left;
-        if (RegOpenKeyExW(rootKey, path.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, left.put()) == ERROR_SUCCESS)
-            LogLine(L"deleting the tree " + RegistryAddressText(root, key, nullptr) + L" failed: part of it is left");
-    }
+    UniqueHkey left;
+    if (RegOpenKeyExW(rootKey, path.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, left.put()) != ERROR_SUCCESS)
+        return ERROR_SUCCESS;
+    // The cause: the key refuses to be opened for deletion, or it still holds what could not go.
+    UniqueHkey deletable;
+    LONG result = RegOpenKeyExW(rootKey, path.c_str(), REG_OPTION_OPEN_LINK, KEY_READ | DELETE, deletable.put());
+    if (result == ERROR_SUCCESS) result = ERROR_KEY_HAS_CHILDREN;
+    LogFailure(L"deleting the tree " + RegistryAddressText(root, key, nullptr) + L" failed: part of it is left",
+               static_cast<unsigned long>(result));
+    return result;
 }
 
 bool ClassesKeyExists(const std::wstring& key)

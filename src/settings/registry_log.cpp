@@ -32,3 +32,10 @@ void LogRegistryFailure(const wchar_t* action, HKEY root, const std::wstring& ke
     LogFailure(std::wstring(action) + L" " + RegistryAddressText(root, key, name) + L" failed",
                static_cast<unsigned long>(code));
 }
+
+void LogRegistryChange(const std::wstring& what, HKEY root, const std::wstring& key, const std::wstring* name,
+                       LONG code)
+{
+    if (!LogWanted() || code != ERROR_SUCCESS) return;
+    LogLine(what + L" " + RegistryAddressText(root, key, name));
+}

@@ -9,6 +9,7 @@
 #include "resource_ids.h"
 #include "settings/key_writer.h"
 #include "settings/registry_access.h"
+#include "settings/registry_log.h"
 #include "setup/uninstall_entry_size.h"
 #include "util/format_text.h"
 
@@ -47,11 +48,14 @@ std::wstring UninstallCommandLine(const std::wstring& executablePath)
 void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstring& displayName)
 {
     KeyWriter entry(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
-    entry.WriteString(L"DisplayName", displayName);
-    entry.WriteString(L"DisplayVersion", VersionNumberText());
-    entry.WriteDword(L"VersionMajor", KORVID_VERSION_MAJOR);
-    entry.WriteDword(L"VersionMinor", KORVID_VERSION_MINOR);
-    entry.WriteString(L"UninstallString", UninstallCommandLine(executablePath));
+    // A refused value is told by the registry layer with its cause; the entry is told once, whole.
+    LONG written = ERROR_SUCCESS;
+    auto note = [&written](LONG result) { written = FirstFailure(written, result); };
+    note(entry.WriteString(L"DisplayName", displayName));
+    note(entry.WriteString(L"DisplayVersion", VersionNumberText()));
+    note(entry.WriteDword(L"VersionMajor", KORVID_VERSION_MAJOR));
+    note(entry.WriteDword(L"VersionMinor", KORVID_VERSION_MINOR));
+    note(entry.WriteString(L"UninstallString", UninstallCommandLine(executablePath)));
 
     std::wstring location = executablePath;
     std::wstring icon;
@@ -60,24 +64,26 @@ void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstri
     if (icon.empty() || !PathExists(icon)) {
         icon = executablePath;
         ReplaceNamePart(icon, L"Korvid.exe");
-        entry.WriteString(L"DisplayIcon", icon);
+        note(entry.WriteString(L"DisplayIcon", icon));
         location = icon;
     }
     FolderOf(location);
-    entry.WriteString(L"InstallLocation", location);
+    note(entry.WriteString(L"InstallLocation", location));
 
-    entry.WriteDword(L"NoModify", 1);
-    entry.WriteDword(L"NoRepair", 1);
-    entry.WriteDword(L"Language", 0);
-    entry.WriteString(L"Publisher", L"Pellaris");
+    note(entry.WriteDword(L"NoModify", 1));
+    note(entry.WriteDword(L"NoRepair", 1));
+    note(entry.WriteDword(L"Language", 0));
+    note(entry.WriteString(L"Publisher", L"Pellaris"));
 
     // What package managers and the system's list of programs read besides: the command line that
     // asks nothing (the interactive one waits for an answer nobody gives in an unattended run), the
     // size and the date of this setup, and the home page.
-    entry.WriteString(L"QuietUninstallString", QuietUninstallCommandLine(executablePath));
-    entry.WriteDword(L"EstimatedSize", InstalledFilesKib(executablePath));
+    note(entry.WriteString(L"QuietUninstallString", QuietUninstallCommandLine(executablePath)));
+    note(entry.WriteDword(L"EstimatedSize", InstalledFilesKib(executablePath)));
     SYSTEMTIME today;
     GetLocalTime(&today);
-    entry.WriteString(L"InstallDate", InstallDateText(today));
-    entry.WriteString(L"URLInfoAbout", GetMessageText(IDS_HOMEURL));
+    note(entry.WriteString(L"InstallDate", InstallDateText(today)));
+    note(entry.WriteString(L"URLInfoAbout", GetMessageText(IDS_HOMEURL)));
+    LogRegistryChange(L"wrote the entry in the list of installed programs:", HKEY_LOCAL_MACHINE, kUninstallEntryKey,
+                      nullptr, written);
 }

@@ -71,5 +71,9 @@ void RemoveBrowserDataFolder()
         if (LogWanted()) LogLine(L"browser data left: another account made " + JoinPath(temporary, kFolderName));
         return;
     }
-    DeleteHeldTree(folder);
+    const std::wstring path = JoinPath(temporary, kFolderName);
+    if (DeleteHeldTree(folder))
+        LogLine(L"removed the browser data folder " + path);
+    else
+        LogLine(L"part of the browser data folder is left: " + path);
 }

@@ -9,11 +9,13 @@
 #include "fs/entry_moves.h"
 #include "fs/file_ops.h"
 #include "fs/held_entries.h"
+#include "fs/holding_programs.h"
 #include "fs/path.h"
 #include "fs/walk_ops.h"
 #include "uninstall/install_list.h"
 #include "util/number_text.h"
 #include "util/run_log.h"
+#include "util/run_summary.h"
 #include "util/text_compare.h"
 
 namespace {
@@ -24,6 +26,8 @@ struct PendingEntry {
     std::wstring entry;     // as listed, relative to the install folder
     std::wstring fullPath;  // for the log, the parking name and the restart
     size_t depth = 0;       // components in the entry
+    bool folder = false;    // found to be a folder or a link
+    DWORD error = ERROR_SUCCESS;  // why it is still there, where known
 };
 
 size_t ComponentCount(const std::wstring& entry)
@@ -70,6 +74,16 @@ bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
            CompareTextNoCase(name.c_str(), L"Uninstall.lst") == 0;
 }
 
+// " (held by ...)" for a file in use, where the system can tell; asked only for the log.
+std::wstring HoldersText(const std::wstring& path, DWORD error)
+{
+    if (!LogWanted() || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION &&
+                         error != ERROR_ACCESS_DENIED))
+        return std::wstring();
+    const std::wstring programs = ProgramsHoldingFile(path);
+    return programs.empty() ? std::wstring() : L" (held by " + programs + L")";
+}
+
 // True when the file was handed to the system for deletion at the next restart. It is renamed
 // through its own handle, within the folder that holds it, so that the rename cannot be sent
 // elsewhere either. When the system refuses (no rights to its list of such deletions, a file on a
@@ -91,18 +105,25 @@ bool ParkForRestart(const PendingEntry& pending, HeldBelow& held, const HeldEntr
 // handing it over again would list it twice. Stays: to be tried again in a later pass.
 enum class Outcome { Removed, Gone, Folder, Handed, Stays };
 
-// Where listed files stay that could be neither deleted nor handed to the restart, by their listed
-// path: a later pass that deletes or schedules one takes it off again.
-using FilesLeft = std::map<std::wstring, std::wstring>;
+// A listed file that could be neither deleted nor handed to the restart: where it is, and why.
+struct LeftFile {
+    std::wstring where;
+    DWORD error = ERROR_SUCCESS;
+    std::wstring holders;
+};
+// Such files by their listed path: a later pass that deletes or schedules one takes it off again.
+// They are told once, when the passes are over.
+using FilesLeft = std::map<std::wstring, LeftFile>;
 
 // The entry, reached from the install folder one component at a time through handles; a link on
 // the way refuses it for good, whatever the list says. False when it cannot be held, with what that
 // means for the entry in notHeld.
-bool HoldListed(const PendingEntry& pending, const HeldEntry& install, HeldFolders* folders, HeldBelow& held,
+bool HoldListed(PendingEntry& pending, const HeldEntry& install, HeldFolders* folders, HeldBelow& held,
                 Outcome& notHeld)
 {
     const DWORD error = folders ? folders->HoldBelow(pending.entry, held) : HoldBelow(install, pending.entry, held);
     if (error == ERROR_SUCCESS) return true;
+    pending.error = error;
     notHeld = Outcome::Stays;
     if (error == kLinkRefused) {
         if (LogWanted()) LogLine(L"list entry refused (it passes through a link): " + pending.fullPath);
@@ -114,44 +135,55 @@ bool HoldListed(const PendingEntry& pending, const HeldEntry& install, HeldFolde
 
 // Files are dealt with at once, whatever their attributes; folders are handed back, to go after
 // the files of the same pass.
-Outcome RemoveFileEntry(const PendingEntry& pending, const HeldEntry& install, HeldFolders& folders,
-                        bool& restartNeeded, FilesLeft& left)
+Outcome RemoveFileEntry(PendingEntry& pending, const HeldEntry& install, HeldFolders& folders, bool& restartNeeded,
+                        FilesLeft& left)
 {
     HeldBelow held;
     Outcome notHeld = Outcome::Stays;
     if (!HoldListed(pending, install, &folders, held, notHeld)) return notHeld;
-    if (held.entry.IsFolder() || held.entry.IsLink()) return Outcome::Folder;
-    if (DeleteHeld(held.entry) == ERROR_SUCCESS) {
+    if (held.entry.IsFolder() || held.entry.IsLink()) {
+        pending.folder = true;
+        return Outcome::Folder;
+    }
+    const DWORD refused = DeleteHeld(held.entry);
+    if (refused == ERROR_SUCCESS) {
         left.erase(pending.fullPath);
+        CountInSummary(SummaryItem::FileDeleted);
         if (LogWanted()) LogLine(L"deleted " + pending.fullPath);
         return Outcome::Removed;
     }
+    pending.error = refused;
+    // Asked while the file still has its listed name and is still held.
+    const std::wstring holders = HoldersText(pending.fullPath, refused);
     std::wstring where;
     if (ParkForRestart(pending, held, install, where)) {
         // Only a deletion the system took counts: a refused one would promise a restart that
         // removes nothing.
         restartNeeded = true;
         left.erase(pending.fullPath);
-        if (LogWanted())
-            LogLine(L"in use, parked as " + where + L" and deleted at the next restart: " + pending.fullPath);
+        CountInSummary(SummaryItem::FileParked);
+        if (LogWanted()) {
+            LogFailure(L"cannot delete " + pending.fullPath + L" now" + holders, refused);
+            LogLine(L"deleted at the next restart: " + pending.fullPath +
+                    (where == pending.fullPath ? std::wstring() : L" (renamed to " + NamePart(where) + L")"));
+        }
         return Outcome::Handed;
     }
-    left[pending.fullPath] = where;
-    if (LogWanted()) LogLine(L"in use, and the system would not delete it at the restart: " + where);
+    left[pending.fullPath] = LeftFile{where, refused, holders};
     // Parked under another name, it is gone from here; under its listed name, the next pass tries
     // it again.
     return where == pending.fullPath ? Outcome::Stays : Outcome::Gone;
 }
 
-bool RemoveFolderEntry(const PendingEntry& pending, const HeldEntry& install)
+DWORD RemoveFolderEntry(PendingEntry& pending, const HeldEntry& install)
 {
     HeldBelow held;
     Outcome notHeld = Outcome::Stays;
-    if (!HoldListed(pending, install, nullptr, held, notHeld)) return false;
+    if (!HoldListed(pending, install, nullptr, held, notHeld)) return pending.error;
     // A listed folder that is a link goes as the link; what it leads to is not ours.
-    if (held.entry.IsLink()) return DeleteHeldLink(held.entry) == ERROR_SUCCESS;
-    if (!held.entry.IsFolder()) return false;
-    return DeleteHeld(held.entry) == ERROR_SUCCESS;
+    if (held.entry.IsLink()) return DeleteHeldLink(held.entry);
+    if (!held.entry.IsFolder()) return ERROR_DIRECTORY;
+    return DeleteHeld(held.entry);
 }
 
 }  // namespace
@@ -235,21 +267,35 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         std::stable_sort(folders.begin(), folders.end(),
                          [](const PendingEntry& a, const PendingEntry& b) { return a.depth > b.depth; });
         for (PendingEntry& folder : folders) {
-            if (RemoveFolderEntry(folder, install)) {
+            const DWORD error = RemoveFolderEntry(folder, install);
+            if (error == ERROR_SUCCESS) {
                 ++removedInPass;
                 if (LogWanted()) LogLine(L"deleted folder " + folder.fullPath);
             } else {
+                folder.error = error;
                 kept.push_back(std::move(folder));
             }
         }
         pending.swap(kept);
     }
-    if (LogWanted()) {
-        for (const PendingEntry& entry : pending)
-            if (left.find(entry.fullPath) == left.end()) LogLine(L"left: " + entry.fullPath);
+    // One line for each entry that stays, with its cause: a file in use that the restart would not
+    // take either, or an entry that could not be reached or deleted.
+    for (const auto& file : left) {
+        CountInSummary(SummaryItem::FileLeft);
+        LogFailure(L"left: " + file.second.where + file.second.holders +
+                       L" (in use, and the system would not delete it at the restart)",
+                   file.second.error);
+    }
+    for (const PendingEntry& entry : pending) {
+        if (left.find(entry.fullPath) != left.end()) continue;
+        if (!entry.folder) CountInSummary(SummaryItem::FileLeft);
+        if (entry.error != ERROR_SUCCESS)
+            LogFailure(L"left: " + entry.fullPath, entry.error);
+        else
+            LogLine(L"left: " + entry.fullPath);
     }
     if (filesLeft) {
-        for (const auto& file : left) filesLeft->push_back(file.second);
+        for (const auto& file : left) filesLeft->push_back(file.second.where);
     }
     return restartNeeded;
 }

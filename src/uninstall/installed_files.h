@@ -16,6 +16,8 @@ std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entri
 // is renamed to "<name>.<N>.tmp" (the first free N) and handed to the system for deletion at the
 // next restart, once; the result tells whether the system took at least one. A file the system would not take keeps (or gets back) its listed name and is
 // named in filesLeft, where it stays; filesLeft is empty when every file went or was taken.
+// The log has one line for each outcome (a file handed to the restart has the cause before it, with
+// the programs that hold it where the system can tell), and each is counted for the run's summary.
 bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::wstring& installFolder,
                           const std::wstring& toolPath, std::vector<std::wstring>* filesLeft = nullptr);
 

@@ -10,6 +10,7 @@
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "settings/registry_access.h"
+#include "settings/registry_log.h"
 
 void RemoveRegistrations()
 {
@@ -26,11 +27,12 @@ void RemoveRegistrations()
     RegisterShellExtensions(true, allOff);
     ApplyShortcuts(allOff, std::wstring());
 
-    DeleteKeyTree(HKEY_CLASSES_ROOT, L"Korvid");
-    DeleteKeyTree(HKEY_CLASSES_ROOT, L"Korvid.ZIP");
-    DeleteKeyTree(HKEY_CLASSES_ROOT, L"Korvid.REV");
+    for (const wchar_t* className : {L"Korvid", L"Korvid.ZIP", L"Korvid.REV"})
+        LogRegistryChange(L"removed the class", HKEY_CLASSES_ROOT, className, nullptr,
+                          DeleteKeyTree(HKEY_CLASSES_ROOT, className));
 
-    DeleteKeyTree(HKEY_CURRENT_USER, L"");
+    LogRegistryChange(L"removed the product's key of the user", HKEY_CURRENT_USER, L"", nullptr,
+                      DeleteKeyTree(HKEY_CURRENT_USER, L""));
     UnregisterAppPath();
     // Once, for every registration taken back, and delivered before the files it named go.
     NotifyAssociationsChanged(true);

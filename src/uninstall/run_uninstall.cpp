@@ -50,7 +50,7 @@ void ForgetDeletedSettingsFile()
     // A save cut short (the process ended before the new text took the file's place) leaves that
     // text beside the file under the one name saves use; with no save to take it up, it would keep
     // the install folder.
-    DeleteFileEntry(IniTempPath(store.IniPath()));
+    static_cast<void>(DeleteFileEntry(IniTempPath(store.IniPath())));
 }
 
 bool ReadWhole(DiskFile& file, std::string& bytes)
@@ -130,7 +130,7 @@ bool FolderHoldsMore(const std::wstring& installFolder, const std::wstring& tool
 bool DeleteOwnFile(const std::wstring& path)
 {
     if (DeleteFileEntry(path) || !PathExists(path)) return true;
-    ClearAttributes(path);
+    static_cast<void>(ClearAttributes(path));
     return DeleteFileEntry(path) || !PathExists(path);
 }
 

@@ -116,7 +116,7 @@ bool WriteAndStart(const std::wstring& folder, const std::string& text, std::vec
         variables.push_back({kScriptFolderVariable, folder});
         started = SetVariables(variables) && StartInterpreter(systemFolder);
     }
-    if (!started && named) DeleteFileEntry(script);
+    if (!started && named) static_cast<void>(DeleteFileEntry(script));
     return started;
 }
 
@@ -149,7 +149,7 @@ bool MoveToolOut(const std::wstring& toolPath, ToolExit& exit)
     const std::wstring moved = JoinPath(folder, kMovedToolName);
     if (!MoveWithinVolume(toolPath, moved)) {
         const DWORD error = GetLastError();
-        RemoveEmptyFolder(folder);
+        static_cast<void>(RemoveEmptyFolder(folder));
         LogFailure(L"the tool could not be moved out of the install folder to " + moved +
                        L": it is deleted after the exit, from its place",
                    error);
@@ -196,5 +196,5 @@ void StartSelfDeleteScript(const std::wstring& toolPath, const std::wstring& ins
         return;
     }
     LogLine(L"no script deletes the tool and its folder: it could not be written or started");
-    RemoveEmptyFolder(folder);
+    static_cast<void>(RemoveEmptyFolder(folder));
 }

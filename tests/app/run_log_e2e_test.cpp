@@ -250,6 +250,6 @@ TEST_F(RunLogSetup, TheInstallersCommandLineAsksForASetupLog)
     std::unique_ptr<harness::RunningProgram> uninstall = Start(tool, L"-s -log=\"" + uninstallLog + L"\"");
     ASSERT_TRUE(uninstall->WaitForExit(60000));
     const std::vector<std::string> removal = Lines(harness::ReadFileBytes(uninstallLog));
-    EXPECT_TRUE(HasLineWith(removal, "giving .zip back: ")) << harness::ReadFileBytes(uninstallLog);
+    EXPECT_TRUE(HasLineWith(removal, "gave .zip back: ")) << harness::ReadFileBytes(uninstallLog);
     EXPECT_TRUE(HasLineWith(removal, "from the machine's record"));
 }
