@@ -22,20 +22,6 @@ namespace {
 
 const DWORD kRestartNeeded = 3010;
 
-std::vector<std::string> LogLines(const std::wstring& path)
-{
-    const std::string text = harness::ReadFileBytes(path);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 // The index of the first line holding every part, or the number of lines.
 size_t LineWith(const std::vector<std::string>& lines, std::initializer_list<const char*> parts)
 {
@@ -78,14 +64,15 @@ TEST_F(ChangeLog, ASilentSetupNamesTheEntryAShortcutAndTheApplicationPath)
     const std::wstring logs = harness::FreshFolder(L"changelog-setup-logs");
     // The start-menu shortcut only, and every archive type.
     EXPECT_EQ(0u, RunLogged(tool, L"-setup -initA111111111111111111D0M1P0S0", logs + L"\\setup.log", true));
-    const std::vector<std::string> setup = LogLines(logs + L"\\setup.log");
+    const std::vector<std::string> setup = harness::TextLines(harness::ReadFileBytes(logs + L"\\setup.log"));
     for (const char* part : {"wrote the entry in the list of installed programs: HKEY_LOCAL_MACHINE\\",
                              "wrote the shortcut ", "wrote the application path HKEY_LOCAL_MACHINE\\",
                              "wrote the class HKEY_LOCAL_MACHINE\\Software\\Classes\\Korvid"})
         EXPECT_LT(LineWith(setup, {part}), setup.size()) << part << "\n" << Joined(setup);
 
     EXPECT_EQ(0u, RunLogged(tool, L"", logs + L"\\uninstall.log", false));
-    const std::vector<std::string> uninstall = LogLines(logs + L"\\uninstall.log");
+    const std::vector<std::string> uninstall =
+        harness::TextLines(harness::ReadFileBytes(logs + L"\\uninstall.log"));
     for (const char* part : {"removed the shortcut ", "removed the application path HKEY_LOCAL_MACHINE\\",
                              "removed the class HKEY_LOCAL_MACHINE\\Software\\Classes\\Korvid", "gave .zip back: "})
         EXPECT_LT(LineWith(uninstall, {part}), uninstall.size()) << part << "\n" << Joined(uninstall);
@@ -110,7 +97,7 @@ TEST_F(ChangeLog, AHeldFileIsToldWithItsErrorAndOnlyAsDeletedAtTheRestart)
     ASSERT_TRUE(program.WaitForExit(60000));
     EXPECT_EQ(kRestartNeeded, program.ExitCode());
 
-    const std::vector<std::string> lines = LogLines(log);
+    const std::vector<std::string> lines = harness::TextLines(harness::ReadFileBytes(log));
     const std::string text = Joined(lines);
     const size_t failure = LineWith(lines, {"held.dll", "error 32"});
     ASSERT_LT(failure, lines.size()) << text;
@@ -143,10 +130,12 @@ TEST_F(ChangeLog, ATypeThatCannotBeGivenBackIsToldAsFailed)
         ASSERT_TRUE(refused.refused());
         RunLogged(tool, L"", logs + L"\\uninstall.log", false);
     }
-    const std::vector<std::string> lines = LogLines(logs + L"\\uninstall.log");
+    const std::vector<std::string> lines = harness::TextLines(harness::ReadFileBytes(logs + L"\\uninstall.log"));
     const std::string text = Joined(lines);
     EXPECT_LT(LineWith(lines, {"could not give .zip back: ", "Other.Zip", "error 5"}), lines.size()) << text;
     EXPECT_EQ(lines.size(), LineWith(lines, {"gave .zip back"})) << text;
     // Types that could be written are given back as before.
     EXPECT_LT(LineWith(lines, {"gave .kbx back: "}), lines.size()) << text;
+    // The closing lines count it among the failures.
+    EXPECT_LT(LineWith(lines, {"summary: ", " 1 give-backs failed"}), lines.size()) << text;
 }

@@ -14,22 +14,6 @@
 #include "run_lock_probe.h"
 #include "util/unique_resource.h"
 
-namespace {
-
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-}  // namespace
-
 TEST(RunLogGaveUp, ExitCodeIsTheLastLine)
 {
     struct Job {
@@ -50,7 +34,7 @@ TEST(RunLogGaveUp, ExitCodeIsTheLastLine)
         EXPECT_EQ(1618u, program.ExitCode());
 
         const std::string text = harness::ReadFileBytes(log);
-        const std::vector<std::string> lines = LinesOf(text);
+        const std::vector<std::string> lines = harness::TextLines(text);
         ASSERT_GE(lines.size(), 2u) << text;
         EXPECT_NE(std::string::npos, lines.back().find(" exit code 1618")) << text;
         size_t exitLines = 0;

@@ -69,19 +69,6 @@ struct LoggedInstall {
     std::wstring folder, temp, logs, tool;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 bool HasLineWith(const std::vector<std::string>& lines, const std::string& part)
 {
     for (const std::string& line : lines)
@@ -115,7 +102,7 @@ TEST(RunLogRun, ASilentUninstallWithALogRemovesEverythingAndLeavesTheLog)
     EXPECT_TRUE(install.WaitForTheFolderToGo());
 
     const std::string text = harness::ReadFileBytes(log);
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = harness::TextLines(text);
     ASSERT_GT(lines.size(), 2u) << "no log";
     // The head: which build ran, on which day, as which process; every line carries the process id,
     // so that runs adding to one file can be told apart.
@@ -188,7 +175,7 @@ TEST(RunLogRun, ARefusedCommandLineIsLoggedWithTheSwitchNotUnderstood)
     EXPECT_EQ(1639u, install.Run(L"/qn \"-log=" + log + L"\""));
     EXPECT_TRUE(PathExists(install.folder + L"\\listed.txt"));
     const std::string text = harness::ReadFileBytes(log);
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = harness::TextLines(text);
     ASSERT_FALSE(lines.empty()) << "no log";
     EXPECT_TRUE(HasLineWith(lines, "not understood: /qn")) << text;
     EXPECT_NE(std::string::npos, lines.back().find(" exit code 1639")) << text;
@@ -237,7 +224,7 @@ TEST_F(RunLogSetup, TheInstallersCommandLineAsksForASetupLog)
         Start(tool, L"-setup", {{L"sfxcmd", L"-s -log=\"" + log + L"\""}});
     ASSERT_TRUE(program->WaitForExit(60000));
     EXPECT_EQ(0u, program->ExitCode());
-    const std::vector<std::string> lines = Lines(harness::ReadFileBytes(log));
+    const std::vector<std::string> lines = harness::TextLines(harness::ReadFileBytes(log));
     ASSERT_FALSE(lines.empty()) << "no log";
     EXPECT_TRUE(HasLineWith(lines, "installer's command line (sfxcmd): -s -log="));
     // Each type taken, with the owner it had.
@@ -249,7 +236,7 @@ TEST_F(RunLogSetup, TheInstallersCommandLineAsksForASetupLog)
     const std::wstring uninstallLog = harness::FreshFolder(L"runlog-setup-logs2") + L"\\uninstall.log";
     std::unique_ptr<harness::RunningProgram> uninstall = Start(tool, L"-s -log=\"" + uninstallLog + L"\"");
     ASSERT_TRUE(uninstall->WaitForExit(60000));
-    const std::vector<std::string> removal = Lines(harness::ReadFileBytes(uninstallLog));
+    const std::vector<std::string> removal = harness::TextLines(harness::ReadFileBytes(uninstallLog));
     EXPECT_TRUE(HasLineWith(removal, "gave .zip back: ")) << harness::ReadFileBytes(uninstallLog);
     EXPECT_TRUE(HasLineWith(removal, "from the machine's record"));
 }

@@ -13,6 +13,8 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 // The bytes of a UTF-16LE text file with its byte-order mark.
 std::string Utf16LeWithMark(const std::wstring& text);
+// The lines of a text with CR LF line ends (a log, a script), without the line ends.
+std::vector<std::string> TextLines(const std::string& text);
 
 // The lines of a portable settings file as written (UTF-16LE with its mark, else one byte a
 // character), line ends and trailing blanks dropped; empty without a file.

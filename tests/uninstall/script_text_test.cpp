@@ -7,6 +7,7 @@
 
 #include "folder_access_check.h"
 #include "harness/e2e_paths.h"
+#include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/uninstall_scripts.h"
 #include "uninstall/script_folder.h"
@@ -33,18 +34,6 @@ bool NameTheSameEntry(const std::wstring& longPath, const std::wstring& otherPat
 
 using harness::WaitUntilGone;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST(ScriptText, FixedSevenBitTextThatNamesNoPath)
@@ -57,7 +46,7 @@ TEST(ScriptText, FixedSevenBitTextThatNamesNoPath)
         EXPECT_EQ(text.find(":done"), text.find(':')) << text;
         EXPECT_EQ(std::string::npos, text.find('!'));
         EXPECT_EQ("\r\n", text.substr(text.size() - 2));
-        const std::vector<std::string> lines = Lines(text);
+        const std::vector<std::string> lines = harness::TextLines(text);
         ASSERT_EQ(silent ? 15u : 16u, lines.size()) << text;
         EXPECT_EQ("if defined KbxUninstallToolStart \"%KbxUninstallToolStart%\" /wait", lines[0]);
         for (size_t i = 1; i <= 9; i += 2) {
@@ -87,7 +76,7 @@ TEST(ScriptText, PrivateFolderScriptNamesOnlyItsOwnFolder)
     // The one reference is to the script's own folder.
     for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
         EXPECT_EQ("%~dp0", text.substr(at, 5)) << text;
-    EXPECT_EQ("del /f /a /q \"%~dp0*\"", Lines(text).back());
+    EXPECT_EQ("del /f /a /q \"%~dp0*\"", harness::TextLines(text).back());
 }
 
 TEST(ScriptText, ToolStartsByAFormThatNamesExactlyIt)
