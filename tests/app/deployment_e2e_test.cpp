@@ -22,6 +22,7 @@
 #include "harness/uninstall_scripts.h"
 #include "harness/window_probe.h"
 #include "harness/windows_version.h"
+#include "run_lock_probe.h"
 #include "util/unique_resource.h"
 
 namespace {
@@ -314,10 +315,17 @@ TEST_F(Deployment, TwoUninstallsAMomentApartBothSucceedAndLeaveNothing)
     SilentSetup();
     const std::set<std::wstring> scriptsBefore = Scripts();
     const std::wstring logs[] = {base_ + L"\\first.log", base_ + L"\\second.log"};
+    // Both are kept at the run lock until both have started: on a fast machine the first would
+    // otherwise be done, its tool gone, before the second could even be started.
+    UniqueFileHandle held = run_lock_probe::HoldLockFile(folder_);
+    ASSERT_TRUE(held);
     auto first = StartQuietUninstall(L" \"-log=" + logs[0] + L"\"");
     Sleep(300);
     auto second = StartQuietUninstall(L" \"-log=" + logs[1] + L"\"");
     ASSERT_TRUE(first->Started() && second->Started());
+    EXPECT_TRUE(run_lock_probe::WaitUntilAtLock(*first, 20000));
+    EXPECT_TRUE(run_lock_probe::WaitUntilAtLock(*second, 20000));
+    held.reset();
     ASSERT_TRUE(first->WaitForExit(120000));
     const UnattendedRun run = RunUnattended(std::move(second));
     ASSERT_TRUE(run.exited);
