@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fs/file_ops.h"
-#include "fs/folder_tree.h"
+#include "fs/held_entries.h"
 #include "fs/path.h"
 #include "uninstall/script_folder.h"
 #include "util/run_log.h"
@@ -146,29 +146,22 @@ void RemoveLeftoverScriptFolders()
     // Without the list of processes a script still at work cannot be told from a leftover.
     if (!known) return;
 
+    // Each folder is opened through the handle of the folder that holds it, never through a link,
+    // and its owner is read from, and the folder deleted through, that same handle.
+    HeldEntry held;
+    if (HoldFolderByPath(parent, held) != ERROR_SUCCESS) return;
     for (const std::wstring& name : names) {
         DWORD makerId = 0;
         IsScriptFolderName(name, makerId);
         if (!MakerIsGone(makerId, interpreterMakers)) continue;
         const std::wstring path = JoinPath(parent, name);
-        // The owner is read from the folder itself, opened as what it is (never through a link);
-        // users cannot rename or remove an administrators' folder in the Windows Temp folder, so
-        // the folder checked is the folder deleted.
-        UniqueFileHandle folder(CreateFileW(path.c_str(), READ_CONTROL,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                            nullptr));
-        BY_HANDLE_FILE_INFORMATION info = {};
-        if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info) ||
-            !IsFolderAttr(info.dwFileAttributes) || IsReparseAttr(info.dwFileAttributes))
-            continue;
-        if (!FolderMadeByUs(folder.get())) {
+        HeldEntry folder;
+        if (HoldEntryIn(held, name, folder) != ERROR_SUCCESS || !folder.IsRealFolder()) continue;
+        if (!FolderMadeByUs(folder.handle.get())) {
             LogLine(L"left a folder named as the uninstall scripts' are, made by another account: " + path);
             continue;
         }
-        folder.reset();
-        DeleteFolderTree(path);
-        LogLine(PathExists(path) ? L"could not remove all of a script folder a run that was ended left: " + path
-                                 : L"removed a script folder a run that was ended left: " + path);
+        LogLine(DeleteHeldTree(folder) ? L"removed a script folder a run that was ended left: " + path
+                                       : L"could not remove all of a script folder a run that was ended left: " + path);
     }
 }
