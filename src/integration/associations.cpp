@@ -307,8 +307,8 @@ void ApplyAssociations(const IntegrationOptions& options)
             const OwnerCheck check = next < checks.size() ? checks[next] : OwnerCheck::NotChecked;
             ++next;
             Associate(extension, options.associate[row] ? RowChange::Apply : RowChange::Remove,
-                      kArchiveTypeTable[row].newFileTemplate, options.shellExt ? ShellExtension::On : ShellExtension::Off,
-                      check);
+                      kArchiveTypeTable[row].newFileTemplate,
+                      options.shellExt ? ShellExtension::On : ShellExtension::Off, check);
         }
     }
 }

@@ -119,11 +119,12 @@ std::wstring ServerKey(const std::wstring& classId) { return ClassKey(classId) +
 void AddClassRows(std::vector<RegistrationRow>& rows, const Build& build, RegistryView view)
 {
     const std::wstring dllPath = ExecutableSiblingPath(build.dllName);
-    rows.push_back(TextRow(HKEY_CLASSES_ROOT, ClassKey(build.classId), L"", L"Korvid", RowRemoval::Key, kWhatServer, view));
-    rows.push_back(TextRow(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"", dllPath, RowRemoval::Key, kWhatServer, view));
     rows.push_back(
-        TextRow(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"ThreadingModel", L"Apartment", RowRemoval::Key,
-                kWhatServer, view));
+        TextRow(HKEY_CLASSES_ROOT, ClassKey(build.classId), L"", L"Korvid", RowRemoval::Key, kWhatServer, view));
+    rows.push_back(
+        TextRow(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"", dllPath, RowRemoval::Key, kWhatServer, view));
+    rows.push_back(TextRow(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"ThreadingModel", L"Apartment",
+                           RowRemoval::Key, kWhatServer, view));
 }
 
 template <size_t N>
@@ -182,8 +183,8 @@ LONG WriteRowWith(KeyWriter& writer, const RegistrationRow& row)
         LogRow(L"kept", row, L": a value is there already");
         return ERROR_SUCCESS;
     }
-    const LONG result = row.type == REG_DWORD ? writer.WriteDword(row.name, row.number)
-                                               : writer.WriteString(row.name, row.text);
+    const LONG result =
+        row.type == REG_DWORD ? writer.WriteDword(row.name, row.number) : writer.WriteString(row.name, row.text);
     // A refused write is told by the registry layer with its cause.
     if (result == ERROR_SUCCESS) LogRow(L"wrote", row);
     return result;
@@ -267,8 +268,8 @@ std::vector<RegistrationRow> AssociationClassRows(const std::wstring& archiveIco
         const std::wstring name = each.name;
         rows.push_back(
             TextRow(HKEY_CLASSES_ROOT, name, L"", GetMessageText(each.descriptionId), RowRemoval::KeyTree, kWhatClass));
-        rows.push_back(
-            TextRow(HKEY_CLASSES_ROOT, name + L"\\shell\\open\\command", L"", command, RowRemoval::KeyTree, kWhatClass));
+        rows.push_back(TextRow(HKEY_CLASSES_ROOT, name + L"\\shell\\open\\command", L"", command, RowRemoval::KeyTree,
+                               kWhatClass));
         RegistrationRow icon =
             TextRow(HKEY_CLASSES_ROOT, name + L"\\DefaultIcon", L"", each.icon, RowRemoval::KeyTree, kWhatClass);
         // An icon theme's icon stays through a repeated setup.

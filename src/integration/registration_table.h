@@ -36,10 +36,10 @@ struct RegistrationRow {
     // key.
     HKEY root = HKEY_CLASSES_ROOT;
     std::wstring key;
-    std::wstring name;  // empty: the key's default value
+    std::wstring name;    // empty: the key's default value
     DWORD type = REG_SZ;  // REG_SZ or REG_DWORD
-    std::wstring text;  // the data of a REG_SZ row
-    DWORD number = 0;   // the data of a REG_DWORD row
+    std::wstring text;    // the data of a REG_SZ row
+    DWORD number = 0;     // the data of a REG_DWORD row
     RegistryView view = RegistryView::Own;
     RowRemoval removal = RowRemoval::Key;
     RowWrite write = RowWrite::Always;

@@ -16,9 +16,8 @@ bool ClassesRootReachable() { return GetSettingsStore().IntegrationAllowed(); }
 ClassesRead OpenForRead(const std::wstring& key, UniqueHkey& handle)
 {
     if (!ClassesRootReachable()) return ClassesRead::Unreadable;
-    const LONG result =
-        RegOpenKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0,
-                      KEY_QUERY_VALUE, handle.put());
+    const LONG result = RegOpenKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0,
+                                      KEY_QUERY_VALUE, handle.put());
     if (result == ERROR_SUCCESS) return ClassesRead::Read;
     return result == ERROR_FILE_NOT_FOUND ? ClassesRead::NoKey : ClassesRead::Unreadable;
 }
@@ -104,8 +103,7 @@ LONG WriteClassesValue(const std::wstring& key, const RegistryValue& value)
     if (!ClassesRootReachable()) return ERROR_SUCCESS;
     UniqueHkey handle;
     LONG result = RegCreateKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0, nullptr,
-                                  REG_OPTION_NON_VOLATILE,
-                                  KEY_SET_VALUE, nullptr, handle.put(), nullptr);
+                                  REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, handle.put(), nullptr);
     if (result != ERROR_SUCCESS) return result;
     return RegSetValueExW(handle.get(), value.name.c_str(), 0, value.type, value.data.data(),
                           static_cast<DWORD>(value.data.size()));

@@ -42,8 +42,7 @@ bool ReadStringValueUser(const std::wstring& key, const std::wstring& name, std:
                          const std::wstring& defaultValue);
 
 // Characters including the terminator; 0 when the value is missing.
-size_t ValueLength(HKEY root, const std::wstring& key, const std::wstring& name,
-                   RegistryView view = RegistryView::Own);
+size_t ValueLength(HKEY root, const std::wstring& key, const std::wstring& name, RegistryView view = RegistryView::Own);
 // The value's size in bytes from the registry itself, or 0 on failure.
 DWORD QueryValueSize(HKEY root, const std::wstring& key, const std::wstring& name,
                      RegistryView view = RegistryView::Own);
@@ -52,8 +51,7 @@ DWORD ReadDword(HKEY root, const std::wstring& key, const std::wstring& name, DW
                 RegistryView view = RegistryView::Own);
 DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD defaultValue);
 
-LONG DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name,
-                 RegistryView view = RegistryView::Own);
+LONG DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name, RegistryView view = RegistryView::Own);
 // Only a key without subkeys goes; one that has some gives ERROR_KEY_HAS_CHILDREN, not told as a failure.
 LONG DeleteKey(HKEY root, const std::wstring& key, RegistryView view = RegistryView::Own);
 // The key and everything below it, in the process's own view; nothing outside it. An empty

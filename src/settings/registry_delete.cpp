@@ -97,8 +97,8 @@ bool HasSubkeys(HKEY root, const std::wstring& path, RegistryView view)
     UniqueHkey key;
     DWORD subkeys = 0;
     return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | ViewAccess(view), key.put()) == ERROR_SUCCESS &&
-           RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr) == ERROR_SUCCESS &&
            subkeys > 0;
 }
 
@@ -127,9 +127,8 @@ LONG DeleteKey(HKEY root, const std::wstring& key, RegistryView view)
 {
     if (GetSettingsStore().TryDelete(root, key, L"")) return ERROR_SUCCESS;
     std::wstring path = RegistryPath(root, key);
-    LONG result = view != RegistryView::Own
-                      ? RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), ViewAccess(view), 0)
-                      : RegDeleteKeyW(RegistryRootKey(root), path.c_str());
+    LONG result = view != RegistryView::Own ? RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), ViewAccess(view), 0)
+                                            : RegDeleteKeyW(RegistryRootKey(root), path.c_str());
     // A key that still has subkeys stays by design, which the system reports as a refusal.
     if (result == ERROR_ACCESS_DENIED && HasSubkeys(RegistryRootKey(root), path, view)) return ERROR_KEY_HAS_CHILDREN;
     LogRegistryFailure(L"deleting", root, key, nullptr, result);

@@ -166,8 +166,8 @@ LONG ReadValueBytes(HKEY root, const std::wstring& key, const std::wstring& name
         result = RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, nullptr, &bytes);
         if (result != ERROR_SUCCESS) return result;
         data.resize(bytes);
-        result = RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, data.empty() ? nullptr : data.data(),
-                                  &bytes);
+        result =
+            RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, data.empty() ? nullptr : data.data(), &bytes);
         // Grown since it was measured: measure again.
         if (result == ERROR_MORE_DATA) continue;
         if (result == ERROR_SUCCESS) data.resize(bytes);

@@ -14,8 +14,9 @@
 void WriteUninstallEntry();
 
 // The entry for the uninstaller at executablePath (the rows of UninstallEntryRows). Every value is
-// written on its own; one that cannot be written is skipped. An icon path already in the entry that names an existing file is
-// kept. The size is that of the installed files now, the date today's local date.
+// written on its own; one that cannot be written is skipped. An icon path already in the entry that
+// names an existing file is kept. The size is that of the installed files now, the date today's
+// local date.
 void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstring& displayName);
 
 // A date as the entry's "InstallDate" holds it: YYYYMMDD.

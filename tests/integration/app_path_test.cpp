@@ -169,12 +169,14 @@ TEST_F(AppPathTest, EachRowIsCheckedAsAbsentPresentOrDifferent)
 {
     const std::vector<RegistrationRow> rows = AppPathRows();
     ASSERT_EQ(4u, rows.size());
-    EXPECT_EQ(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe (32-bit view) > Path",
-              RowText(rows[3]));
+    EXPECT_EQ(
+        L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe (32-bit view) > Path",
+        RowText(rows[3]));
     for (const RegistrationRow& row : rows) EXPECT_EQ(RowState::Absent, CheckRow(row)) << harness::ToUtf8(RowText(row));
 
     ASSERT_TRUE(RegisterAppPath());
-    for (const RegistrationRow& row : rows) EXPECT_EQ(RowState::Present, CheckRow(row)) << harness::ToUtf8(RowText(row));
+    for (const RegistrationRow& row : rows)
+        EXPECT_EQ(RowState::Present, CheckRow(row)) << harness::ToUtf8(RowText(row));
 
     ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, kAppPathsKey, L"Path", REG_SZ, L"C:\\Elsewhere", 26));
     EXPECT_EQ(RowState::Present, CheckRow(rows[0]));

@@ -36,14 +36,16 @@ TEST_F(AssociationsTest, TakeOverSavesThePreviousClassAndGiveBackWritesItAgain)
     for (bool isZip : {false, true}) {
         RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"PackTool.gz");
         RawSetString(HKEY_CLASSES_ROOT, kExt, L"Content Type", L"application/gzip");
-        AssociateExtension(kExt, RowChange::Apply, (isZip ? TemplateKind::Zip : TemplateKind::None), ShellExtension::Off);
+        AssociateExtension(kExt, RowChange::Apply, (isZip ? TemplateKind::Zip : TemplateKind::None),
+                           ShellExtension::Off);
         EXPECT_EQ(isZip ? L"Korvid.ZIP" : L"Korvid", RawString(HKEY_CLASSES_ROOT, kExt, L""));
         EXPECT_EQ(1u, RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist"));
         EXPECT_EQ(L"PackTool.gz", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
         EXPECT_EQ(L"", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"ShellNew"));
         EXPECT_TRUE(IsAssociatedWithProduct(kExt));
 
-        AssociateExtension(kExt, RowChange::Remove, (isZip ? TemplateKind::Zip : TemplateKind::None), ShellExtension::Off);
+        AssociateExtension(kExt, RowChange::Remove, (isZip ? TemplateKind::Zip : TemplateKind::None),
+                           ShellExtension::Off);
         EXPECT_EQ(L"PackTool.gz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
         EXPECT_EQ(L"application/gzip", RawString(HKEY_CLASSES_ROOT, kExt, L"Content Type"));
         EXPECT_FALSE(IsAssociatedWithProduct(kExt));
@@ -196,7 +198,8 @@ TEST_F(AssociationsTest, TemplateEntriesFollowTheEffectTable)
                 RawSetString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName", c.before);
             }
         }
-        AssociateExtension(kExt, (c.associate ? RowChange::Apply : RowChange::Remove), KindOf(c.isKbx, c.isZip), (c.shellExt ? ShellExtension::On : ShellExtension::Off));
+        AssociateExtension(kExt, (c.associate ? RowChange::Apply : RowChange::Remove), KindOf(c.isKbx, c.isZip),
+                           (c.shellExt ? ShellExtension::On : ShellExtension::Off));
         const std::wstring templatePath = c.isKbx ? kbxTemplate : zipTemplate;
         const bool installed = c.shellExt && (c.isKbx || c.isZip);
         const std::wstring fileName = RawString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName");
@@ -213,7 +216,8 @@ TEST_F(AssociationsTest, TemplateEntriesFollowTheEffectTable)
         }
 
         // Giving the type back gives the previous entry back.
-        AssociateExtension(kExt, RowChange::Remove, KindOf(c.isKbx, c.isZip), (c.shellExt ? ShellExtension::On : ShellExtension::Off));
+        AssociateExtension(kExt, RowChange::Remove, KindOf(c.isKbx, c.isZip),
+                           (c.shellExt ? ShellExtension::On : ShellExtension::Off));
         EXPECT_EQ(L"OtherArc.file", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << c.label;
         if (c.before[0] == 0) {
             EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName")) << c.label;
@@ -279,7 +283,8 @@ TEST_F(AssociationsTest, GivingBackATemplateTypeWithoutKeyLeavesNothing)
     for (bool isKbx : {true, false}) {
         AssociateExtension(kExt, RowChange::Apply, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip), ShellExtension::On);
         ASSERT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ShellNew(kExt)));
-        AssociateExtension(kExt, RowChange::Remove, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip), ShellExtension::On);
+        AssociateExtension(kExt, RowChange::Remove, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip),
+                           ShellExtension::On);
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kExt)) << isKbx;
         RawDeleteTree(HKEY_CURRENT_USER, BackupKey(kExt));
     }

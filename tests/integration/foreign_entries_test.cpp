@@ -121,10 +121,12 @@ TEST_F(ForeignEntriesTest, EntriesThatCannotBeSetAsideAreLeftAlone)
                 RawCreateKey(HKEY_CLASSES_ROOT, kShellNew);
             }
             const std::vector<std::wstring> before = ExportRegistry();
-            AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, (shellExt ? ShellExtension::On : ShellExtension::Off));
+            AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip,
+                               (shellExt ? ShellExtension::On : ShellExtension::Off));
             EXPECT_EQ(L"Korvid.ZIP", RawString(HKEY_CLASSES_ROOT, kExt, L""));
             EXPECT_NE(BesideExecutable(L"zipnew.dat"), RawString(HKEY_CLASSES_ROOT, kShellNew, L"FileName"));
-            AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, (shellExt ? ShellExtension::On : ShellExtension::Off));
+            AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip,
+                               (shellExt ? ShellExtension::On : ShellExtension::Off));
             const std::vector<std::wstring> after = ExportRegistry();
             EXPECT_TRUE(before == after) << withSubkey << shellExt << "\n"
                                      << ExportDifference(before, after);
@@ -192,7 +194,8 @@ TEST_F(ForeignEntriesTest, WithoutARecordNothingOfAnotherProgramIsDeleted)
         RawDeleteTree(HKEY_CURRENT_USER, BackupKey(kExt));
         RawDeleteTree(HKEY_LOCAL_MACHINE, BackupKey(kExt));
         FreshStore();
-        AssociateExtension(kExt, RowChange::Remove, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip), ShellExtension::On);
+        AssociateExtension(kExt, RowChange::Remove, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip),
+                           ShellExtension::On);
 
         EXPECT_EQ(L"", RawString(HKEY_CLASSES_ROOT, kExt, L""));
         SetText(kExt, L"", REG_SZ, L"OtherArc.file");

@@ -99,7 +99,8 @@ protected:
         version_ = std::make_unique<harness::WindowsVersionScope>(L"Uninstall.exe", GetParam().version);
         shellKeys_ = std::make_unique<harness::WindowsShellKeysScope>();
         CreateDirectoryW(L"C:\\korvid-tests", nullptr);
-        const std::wstring base = L"C:\\korvid-tests\\rows " + std::wstring(GetParam().name, GetParam().name + strlen(GetParam().name));
+        const std::wstring base =
+            L"C:\\korvid-tests\\rows " + std::wstring(GetParam().name, GetParam().name + strlen(GetParam().name));
         CreateDirectoryW(base.c_str(), nullptr);
         // The stand-ins for the archiver and the package installer record their starts here.
         SetEnvironmentVariableW(L"KORVID_RECORD_FOLDER", base.c_str());
@@ -198,6 +199,8 @@ TEST_P(RegistrationRows, SetupWritesOnlyTableRowsAndTheUninstallRemovesThemAll)
 INSTANTIATE_TEST_SUITE_P(Versions, RegistrationRows,
                          testing::Values(VersionCase{"win10", WindowsVersion::Windows10},
                                          VersionCase{"win11", WindowsVersion::Windows11}),
-                         [](const testing::TestParamInfo<VersionCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<VersionCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

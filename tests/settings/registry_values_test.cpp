@@ -140,7 +140,8 @@ TEST_F(RegistryValues, DeleteValueWorksInTheViewItIsGiven)
     EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both"));
     EXPECT_EQ(L"32", RawString(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both", KEY_WOW64_32KEY));
     DeleteValue(HKEY_LOCAL_MACHINE, L"Setup", L"Both", RegistryView::Wow32);
-    EXPECT_EQ(L"<missing>", RawString(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both", KEY_WOW64_32KEY));
+    EXPECT_EQ(L"<missing>",
+              RawString(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both", KEY_WOW64_32KEY));
     DeleteValue(HKEY_LOCAL_MACHINE, L"NoSuchKey", L"Both");  // a missing key is no error
 }
 
