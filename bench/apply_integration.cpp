@@ -111,12 +111,12 @@ int wmain()
     std::vector<double> removeTimes;
     for (int round = 0; round < 11; ++round) {
         double registerMs = TimeMilliseconds([&] {
-            RegisterShellExtensions(false, everything);
+            RegisterShellExtensions(RowChange::Apply, everything);
             RegisterAppPath();
             ApplyShortcuts(everything, ThemeIconPath());
         });
         double removeMs = TimeMilliseconds([&] {
-            RegisterShellExtensions(true, nothing);
+            RegisterShellExtensions(RowChange::Remove, nothing);
             ApplyShortcuts(nothing, std::wstring());
         });
         if (round == 0) continue;  // first use of the shell's link object and folders
@@ -125,9 +125,7 @@ int wmain()
     }
 
     DeleteKeyTree(HKEY_LOCAL_MACHINE, kAppPathKey);
-    SetRegistryView(true);
-    DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey);
-    SetRegistryView(false);
+    DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey, RegistryView::Wow32);
     PlaceInstalledFiles(false);
     CoUninitialize();
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kWineOverrides, kMenuBuilder);

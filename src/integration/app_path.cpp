@@ -2,61 +2,32 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "fs/file_ops.h"
 #include "fs/path.h"
-#include "integration/registration_keys.h"
+#include "integration/registration_table.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
-#include "settings/key_writer.h"
 #include "settings/registry_access.h"
-#include "settings/registry_log.h"
 #include "util/format_text.h"
-
-namespace {
-
-const wchar_t* ViewText() { return RegistryView() != 0 ? L" (32-bit view)" : L""; }
-
-// False when the first write is refused for lack of rights; the second would be refused too.
-bool WriteAppPathValues(const std::wstring& archiver, const std::wstring& folder)
-{
-    KeyWriter appPath(HKEY_LOCAL_MACHINE, kAppPathKey);
-    const LONG program = appPath.WriteString(L"", archiver);
-    if (program == ERROR_ACCESS_DENIED) return false;
-    const LONG written = FirstFailure(program, appPath.WriteString(L"Path", folder));
-    LogRegistryChange(std::wstring(L"wrote the application path") + ViewText(), HKEY_LOCAL_MACHINE, kAppPathKey,
-                      nullptr, written);
-    return true;
-}
-
-void DeleteAppPathKey()
-{
-    LogRegistryChange(std::wstring(L"removed the application path") + ViewText(), HKEY_LOCAL_MACHINE, kAppPathKey,
-                      nullptr, DeleteKey(HKEY_LOCAL_MACHINE, kAppPathKey));
-}
-
-}  // namespace
 
 bool RegisterAppPath()
 {
-    const std::wstring archiver = ExecutableSiblingPath(L"Korvid.exe");
-    std::wstring folder = archiver;
-    FolderOf(folder);
-
-    if (!WriteAppPathValues(archiver, folder)) return false;
-    SetRegistryView(true);
-    WriteAppPathValues(archiver, folder);
-    SetRegistryView(false);
+    const std::vector<RegistrationRow> rows = AppPathRows();
+    // Refused for lack of rights, the other writes would be refused too.
+    if (ApplyRow(rows.front()) == ERROR_ACCESS_DENIED) return false;
+    ApplyRows(std::vector<RegistrationRow>(rows.begin() + 1, rows.end()));
     return true;
 }
 
 void UnregisterAppPath()
 {
-    DeleteAppPathKey();
-    // Setup wrote both views. Where they are one key (Windows 7 and later) this finds nothing
-    // left; where the 32-bit view is a key of its own (XP x64, Server 2003, Vista) it takes that.
-    SetRegistryView(true);
-    DeleteAppPathKey();
-    SetRegistryView(false);
+    // Setup wrote both views. Where they are one key (Windows 7 and later) the second finds
+    // nothing left; where the 32-bit view is a key of its own (XP x64, Server 2003, Vista) it takes
+    // that.
+    std::vector<RegistrationRow> rows = AppPathRows();
+    RemoveRows(std::vector<RegistrationRow>(rows.rbegin(), rows.rend()));
 }
 
 std::wstring ThemeIconPath()

@@ -12,7 +12,7 @@ bool ApplyIntegration(const IntegrationOptions& options)
     if (options.shellExt && IsWindows11OrLater()) RunContextMenuPackageInstaller(true, options.extAll);
     // Both stops mean the process may not write machine-wide registrations; the rest would fail too.
     if (!RegisterAppPath()) return false;
-    RegisterShellExtensions(false, options);
+    RegisterShellExtensions(RowChange::Apply, options);
     ApplyAssociations(options);
     const bool classesRegistered = RegisterAssociationClasses(L"", L"");
     NotifyAssociationsChanged(false);

@@ -6,11 +6,18 @@
 #include <string>
 #include <vector>
 
+// The New-menu entry that comes with a type: the product's own empty archive, an empty ZIP, or none.
+enum class TemplateKind { None, Kbx, Zip };
+
+// Whether the shell extension is wanted; the New-menu entries come with it.
+enum class ShellExtension { Off, On };
+
 struct ArchiveType {
     const wchar_t* primaryExtension;  // names the type's settings key, e.g. ".gz"
     const wchar_t* extensionGroup;    // every extension associated for the type, e.g. ".gz.tgz"
     int boxId;                        // check box of the setup dialog
     const char* languageKey;          // language-file key of that box
+    TemplateKind newFileTemplate;
 };
 
 const size_t kArchiveTypeCount = 18;

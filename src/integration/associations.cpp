@@ -10,6 +10,7 @@
 #include "fs/path.h"
 #include "integration/extension_records.h"
 #include "integration/new_file_templates.h"
+#include "integration/registration_table.h"
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "settings/classes_values.h"
@@ -208,29 +209,6 @@ ExtensionRecord RecordOf(const std::wstring& extension)
     return record;
 }
 
-LONG WriteIconUnlessSet(const std::wstring& className, const std::wstring& icon)
-{
-    const std::wstring key = className + L"\\DefaultIcon";
-    std::wstring current;
-    ReadStringValue(HKEY_CLASSES_ROOT, key, L"", current, L"");
-    return current.empty() ? WriteString(HKEY_CLASSES_ROOT, key, L"", icon) : ERROR_SUCCESS;
-}
-
-LONG WriteClassName(const wchar_t* className, uint32_t descriptionId)
-{
-    return WriteString(HKEY_CLASSES_ROOT, className, L"", GetMessageText(descriptionId));
-}
-
-// The class is told as written once its command and icon are.
-void WriteOpenCommandAndIcon(const wchar_t* className, const std::wstring& command, const std::wstring& icon,
-                             LONG earlier)
-{
-    LONG written =
-        FirstFailure(earlier, WriteString(HKEY_CLASSES_ROOT, std::wstring(className) + L"\\shell\\open\\command", L"", command));
-    written = FirstFailure(written, WriteIconUnlessSet(className, icon));
-    LogRegistryChange(L"wrote the class", HKEY_CLASSES_ROOT, className, nullptr, written);
-}
-
 // What the recording pass found out about an extension, so that the take-over does not read (and
 // record) it again.
 enum class OwnerCheck {
@@ -303,7 +281,7 @@ GiveBackStep PlanStep(const std::wstring& extension, bool ours, bool hasTemplate
 
 GiveBackStep PlanExtension(size_t row, const std::wstring& extension)
 {
-    return PlanStep(extension, IsAssociatedWithProduct(extension), row == kKbxTypeIndex || row == kZipTypeIndex);
+    return PlanStep(extension, IsAssociatedWithProduct(extension), kArchiveTypeTable[row].newFileTemplate != TemplateKind::None);
 }
 
 GiveBackStep PlanVolumeExtension()
@@ -322,14 +300,17 @@ void GiveBack(const GiveBackStep& step)
 namespace {
 
 // check: what this run found out about the extension's owner just before.
-void Associate(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip, OwnerCheck check)
+void Associate(const std::wstring& extension, RowChange change, TemplateKind kind, ShellExtension shellExt,
+               OwnerCheck check)
 {
+    const bool associate = change == RowChange::Apply;
+    const bool isZip = kind == TemplateKind::Zip;
     // With the classes root out of bounds every read there gives nothing: a record saved now would
     // overwrite the real previous owner with "no key".
     if (!GetSettingsStore().IntegrationAllowed()) return;
-    const bool hasTemplate = isKbx || isZip;
+    const bool hasTemplate = kind != TemplateKind::None;
     // Giving a type back never looks at the template switches.
-    const bool templateWanted = associate && NewFileTemplateWanted(shellExt, isKbx, isZip);
+    const bool templateWanted = associate && NewFileTemplateWanted(shellExt, kind);
     bool taken = false;
     if (associate) {
         if (check == OwnerCheck::NotKept) {
@@ -351,7 +332,7 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
         // A refused write is in the log already, with its cause, as every registry write's is.
         taken = WriteString(HKEY_CLASSES_ROOT, extension, L"", isZip ? kZipClass : kArchiveClass) == ERROR_SUCCESS;
         if (taken) LogLine(L"took " + extension + L" for " + (isZip ? kZipClass : kArchiveClass));
-        if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, isKbx);
+        if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, kind);
     }
     const bool ours = taken || IsAssociatedWithProduct(extension);
     if (!associate) {
@@ -363,9 +344,9 @@ void Associate(const std::wstring& extension, bool associate, bool shellExt, boo
 
 }  // namespace
 
-void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip)
+void AssociateExtension(const std::wstring& extension, RowChange change, TemplateKind kind, ShellExtension shellExt)
 {
-    Associate(extension, associate, shellExt, isKbx, isZip, OwnerCheck::NotChecked);
+    Associate(extension, change, kind, shellExt, OwnerCheck::NotChecked);
 }
 
 void ApplyAssociations(const IntegrationOptions& options)
@@ -376,7 +357,8 @@ void ApplyAssociations(const IntegrationOptions& options)
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
             const OwnerCheck check = next < checks.size() ? checks[next] : OwnerCheck::NotChecked;
             ++next;
-            Associate(extension, options.associate[row], options.shellExt, row == kKbxTypeIndex, row == kZipTypeIndex,
+            Associate(extension, options.associate[row] ? RowChange::Apply : RowChange::Remove,
+                      kArchiveTypeTable[row].newFileTemplate, options.shellExt ? ShellExtension::On : ShellExtension::Off,
                       check);
         }
     }
@@ -417,17 +399,12 @@ void GiveBackAssociations()
 
 bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstring& volumeIcon)
 {
+    // Three rows to a class: its name, its open command and its icon, "Korvid.REV" last.
+    const std::vector<RegistrationRow> rows = AssociationClassRows(archiveIcon, volumeIcon);
+    const size_t volumeRows = 6;
     // Without rights to the classes root nothing else would succeed either.
-    const LONG archiveClass = WriteString(HKEY_CLASSES_ROOT, kArchiveClass, L"", GetMessageText(IDS_KORVIDARC));
-    if (archiveClass == ERROR_ACCESS_DENIED) return false;
-
-    const std::wstring program = ExecutableSiblingPath(L"Korvid.exe");
-    const std::wstring command = L"\"" + program + L"\" \"%1\"";
-    const std::wstring archiveIconText = archiveIcon.empty() ? program + L",0" : archiveIcon;
-    const std::wstring volumeIconText = volumeIcon.empty() ? program + L",1" : volumeIcon;
-
-    WriteOpenCommandAndIcon(kArchiveClass, command, archiveIconText, archiveClass);
-    WriteOpenCommandAndIcon(kZipClass, command, archiveIconText, WriteClassName(kZipClass, IDS_KORVIDZIPARC));
+    if (ApplyRow(rows.front()) == ERROR_ACCESS_DENIED) return false;
+    ApplyRows(std::vector<RegistrationRow>(rows.begin() + 1, rows.begin() + volumeRows));
 
     // ".rev" may belong to another program: remember it as for every other extension, and leave it
     // to that program when it could not be remembered.
@@ -439,7 +416,7 @@ bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstr
         takeVolume = SavePreviousOwner(kVolumeExtension, volume, false);
     if (takeVolume && WriteString(HKEY_CLASSES_ROOT, kVolumeExtension, L"", kVolumeClass) == ERROR_SUCCESS)
         LogLine(std::wstring(L"took ") + kVolumeExtension + L" for " + kVolumeClass);
-    WriteOpenCommandAndIcon(kVolumeClass, command, volumeIconText, WriteClassName(kVolumeClass, IDS_KBXRECVOL));
+    ApplyRows(std::vector<RegistrationRow>(rows.begin() + volumeRows, rows.end()));
     return true;
 }
 

@@ -9,14 +9,17 @@
 #include "integration/extension_records.h"
 #include "integration/integration_options.h"
 #include "integration/new_file_templates.h"
+#include "integration/registration_table.h"
 #include "settings/classes_values.h"
 
 // Whether the extension's class is "Korvid" or "Korvid.ZIP" (any case).
 bool IsAssociatedWithProduct(const std::wstring& extension);
 
-// Takes the extension over (saving its previous state at the first take-over only) or gives it
-// back to its previous owner.
-void AssociateExtension(const std::wstring& extension, bool associate, bool shellExt, bool isKbx, bool isZip);
+// Apply takes the extension over (saving its previous state at the first take-over only), Remove
+// gives it back to its previous owner. kind: the New-menu entry of the extension's archive type;
+// with the shell extension off none is installed.
+void AssociateExtension(const std::wstring& extension, RowChange change, TemplateKind kind,
+                        ShellExtension shellExt = ShellExtension::Off);
 
 // Every extension of the 18 types as the record says; an all-false record gives every type back.
 // It first records the previous owner of every type it will take (RecordPreviousOwners), and only
@@ -52,7 +55,8 @@ std::wstring GiveBackText(const GiveBackStep& step);
 // returns, so that a run ended at any later point can be undone.
 void RecordPreviousOwners(const IntegrationOptions& options);
 
-// The classes "Korvid", "Korvid.ZIP" and "Korvid.REV" with their open command and icons. Empty
+// The classes "Korvid", "Korvid.ZIP" and "Korvid.REV" with their open command and icons (the rows
+// of AssociationClassRows), and ".rev" pointed at "Korvid.REV" once its owner is recorded. Empty
 // icon texts mean the archiver's own icons. False only when the first write is refused. The shell
 // is told by the caller (NotifyAssociationsChanged).
 bool RegisterAssociationClasses(const std::wstring& archiveIcon, const std::wstring& volumeIcon);

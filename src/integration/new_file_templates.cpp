@@ -153,12 +153,12 @@ void WriteTemplateFile(const std::wstring& path, const unsigned char* bytes, siz
 
 }  // namespace
 
-bool NewFileTemplateWanted(bool shellExt, bool isKbx, bool isZip)
+bool NewFileTemplateWanted(ShellExtension shellExt, TemplateKind kind)
 {
     // Each switch is read only for its own type: a setup asks for every extension.
-    if (!shellExt) return false;
-    if (isKbx && ReadDwordUser(kMenuItemsKey, L"NewKBX", 1) == 0) return false;
-    return !(isZip && ReadDwordUser(kMenuItemsKey, L"NewZIP", 1) == 0);
+    if (shellExt == ShellExtension::Off) return false;
+    if (kind == TemplateKind::Kbx && ReadDwordUser(kMenuItemsKey, L"NewKBX", 1) == 0) return false;
+    return !(kind == TemplateKind::Zip && ReadDwordUser(kMenuItemsKey, L"NewZIP", 1) == 0);
 }
 
 bool ReadNewFileTemplate(const std::wstring& extension, std::wstring& text)
@@ -173,8 +173,9 @@ bool ReadNewFileTemplate(const std::wstring& extension, std::wstring& text)
     return true;
 }
 
-void InstallNewFileTemplate(const std::wstring& extension, bool isKbx)
+void InstallNewFileTemplate(const std::wstring& extension, TemplateKind kind)
 {
+    const bool isKbx = kind == TemplateKind::Kbx;
     const std::wstring key = ShellNewKey(extension);
     ClassesKeyContents contents;
     ClassesRead read = ReadClassesKey(key, contents);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "integration/archive_types.h"
 #include "integration/extension_records.h"
 #include "settings/classes_values.h"
 
@@ -21,7 +22,7 @@ extern const unsigned char kZipTemplateBytes[22];
 
 // Whether the entry is wanted: the shell extension is on and the user's switch of the type ("NewKBX"
 // or "NewZIP", read on every call that concerns one of the two) is not off; always for other types.
-bool NewFileTemplateWanted(bool shellExt, bool isKbx, bool isZip);
+bool NewFileTemplateWanted(ShellExtension shellExt, TemplateKind kind);
 
 // The extension's current entry as the text to remember: the template path of "FileName", "*" for
 // an entry that only creates an empty file ("NullFile"), or empty when there is none. False, and
@@ -33,7 +34,7 @@ bool ReadNewFileTemplate(const std::wstring& extension, std::wstring& text);
 // key, one that cannot be read, one of whose values cannot be set aside) is left as it is, without
 // ours. Copies set aside earlier whose entry of ours is gone are given back first. Our template is
 // known by its file name, whichever folder the path names.
-void InstallNewFileTemplate(const std::wstring& extension, bool isKbx);
+void InstallNewFileTemplate(const std::wstring& extension, TemplateKind kind);
 
 // Takes our entry back, whoever owns the extension now, and gives the set-aside entry back (or, for
 // an older installation, the one of the extension's record when the extension existed before). A

@@ -18,7 +18,7 @@ ClassesRead OpenForRead(const std::wstring& key, UniqueHkey& handle)
     if (!ClassesRootReachable()) return ClassesRead::Unreadable;
     const LONG result =
         RegOpenKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0,
-                      KEY_QUERY_VALUE | RegistryView(), handle.put());
+                      KEY_QUERY_VALUE, handle.put());
     if (result == ERROR_SUCCESS) return ClassesRead::Read;
     return result == ERROR_FILE_NOT_FOUND ? ClassesRead::NoKey : ClassesRead::Unreadable;
 }
@@ -105,7 +105,7 @@ LONG WriteClassesValue(const std::wstring& key, const RegistryValue& value)
     UniqueHkey handle;
     LONG result = RegCreateKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), 0, nullptr,
                                   REG_OPTION_NON_VOLATILE,
-                                  KEY_SET_VALUE | RegistryView(), nullptr, handle.put(), nullptr);
+                                  KEY_SET_VALUE, nullptr, handle.put(), nullptr);
     if (result != ERROR_SUCCESS) return result;
     return RegSetValueExW(handle.get(), value.name.c_str(), 0, value.type, value.data.data(),
                           static_cast<DWORD>(value.data.size()));
@@ -117,7 +117,7 @@ void DeleteClassesKeyIfEmpty(const std::wstring& key)
     UniqueHkey handle;
     // Opened as the key itself: a link holds its target's name as a value, so it is never empty.
     if (RegOpenKeyExW(RegistryRootKey(HKEY_CLASSES_ROOT), MachineClassesPath(key).c_str(), REG_OPTION_OPEN_LINK,
-                      KEY_QUERY_VALUE | DELETE | RegistryView(), handle.put()) != ERROR_SUCCESS) {
+                      KEY_QUERY_VALUE | DELETE, handle.put()) != ERROR_SUCCESS) {
         return;
     }
     DWORD subkeys = 0;

@@ -1,8 +1,9 @@
 #pragma once
-// Exact reading and writing of values under the classes root: type and bytes as the registry holds
-// them, so that a value of another program that setup replaces can be given back unchanged. Like
-// every registry access these ask the settings store first: while a portable settings file forbids
-// integration, reads report the key as unreadable and writes and deletions are skipped.
+// Exact reading and writing of values under the classes root, in the process's own registry view:
+// type and bytes as the registry holds them, so that a value of another program that setup
+// replaces can be given back unchanged. Like every registry access these ask the settings store
+// first: while a portable settings file forbids integration, reads report the key as unreadable
+// and writes and deletions are skipped.
 
 #include <windows.h>
 

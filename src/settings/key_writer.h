@@ -3,17 +3,21 @@
 // each value (WriteString and WriteDword are a writer for one value). Each value is offered to the
 // settings store first: while a portable settings file is in use it takes those it keeps, and the
 // registry key is opened only for a value that the store passes on. The key is composed as for
-// those writes (ProductKeyPath) and opened in the registry view in force at the first such value.
+// those writes (ProductKeyPath) and opened in the registry view given.
 
 #include <windows.h>
 
 #include <string>
 
+#include "settings/registry_access.h"
 #include "util/unique_resource.h"
 
 class KeyWriter {
 public:
-    KeyWriter(HKEY root, const std::wstring& key) : root_(root), key_(key) {}
+    KeyWriter(HKEY root, const std::wstring& key, RegistryView view = RegistryView::Own)
+        : root_(root), key_(key), view_(view)
+    {
+    }
     KeyWriter(const KeyWriter&) = delete;
     KeyWriter& operator=(const KeyWriter&) = delete;
 
@@ -26,5 +30,6 @@ private:
 
     HKEY root_;
     std::wstring key_;
+    RegistryView view_;
     UniqueHkey handle_;
 };

@@ -92,11 +92,11 @@ void DeleteSubkeys(HKEY key, int level)
     }
 }
 
-bool HasSubkeys(HKEY root, const std::wstring& path)
+bool HasSubkeys(HKEY root, const std::wstring& path, RegistryView view)
 {
     UniqueHkey key;
     DWORD subkeys = 0;
-    return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | RegistryView(), key.put()) == ERROR_SUCCESS &&
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | ViewAccess(view), key.put()) == ERROR_SUCCESS &&
            RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
                             nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            subkeys > 0;
@@ -112,25 +112,26 @@ bool DeleteKeyThroughHandle(HKEY key)
     return deleteKey != nullptr && deleteKey(key) == 0;
 }
 
-LONG DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
+LONG DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name, RegistryView view)
 {
     if (GetSettingsStore().TryDelete(root, key, name)) return ERROR_SUCCESS;
     UniqueHkey handle;
-    LONG result =
-        RegOpenKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0, kValueDeleteAccess, handle.put());
+    LONG result = RegOpenKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0,
+                                kValueDeleteAccess | ViewAccess(view), handle.put());
     if (result == ERROR_SUCCESS) result = RegDeleteValueW(handle.get(), name.c_str());
     LogRegistryFailure(L"deleting", root, key, &name, result);
     return result;
 }
 
-LONG DeleteKey(HKEY root, const std::wstring& key)
+LONG DeleteKey(HKEY root, const std::wstring& key, RegistryView view)
 {
     if (GetSettingsStore().TryDelete(root, key, L"")) return ERROR_SUCCESS;
     std::wstring path = RegistryPath(root, key);
-    LONG result = RegistryView() != 0 ? RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), RegistryView(), 0)
-                                      : RegDeleteKeyW(RegistryRootKey(root), path.c_str());
+    LONG result = view != RegistryView::Own
+                      ? RegDeleteKeyExW(RegistryRootKey(root), path.c_str(), ViewAccess(view), 0)
+                      : RegDeleteKeyW(RegistryRootKey(root), path.c_str());
     // A key that still has subkeys stays by design, which the system reports as a refusal.
-    if (result == ERROR_ACCESS_DENIED && HasSubkeys(RegistryRootKey(root), path)) return ERROR_KEY_HAS_CHILDREN;
+    if (result == ERROR_ACCESS_DENIED && HasSubkeys(RegistryRootKey(root), path, view)) return ERROR_KEY_HAS_CHILDREN;
     LogRegistryFailure(L"deleting", root, key, nullptr, result);
     return result;
 }

@@ -15,16 +15,16 @@ namespace {
 const REGSAM kWriteAccess = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | READ_CONTROL;
 const size_t kLargestStringValue = 65536;
 
-LONG OpenKeyForWrite(HKEY root, const std::wstring& key, UniqueHkey& handle)
+LONG OpenKeyForWrite(HKEY root, const std::wstring& key, RegistryView view, UniqueHkey& handle)
 {
     return RegCreateKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           kWriteAccess | RegistryView(), nullptr, handle.put(), nullptr);
+                           kWriteAccess | ViewAccess(view), nullptr, handle.put(), nullptr);
 }
 
-bool OpenKeyForRead(HKEY root, const std::wstring& key, UniqueHkey& handle)
+LONG OpenKeyForRead(HKEY root, const std::wstring& key, RegistryView view, UniqueHkey& handle)
 {
     return RegOpenKeyExW(RegistryRootKey(root), RegistryPath(root, key).c_str(), 0,
-                         KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | RegistryView(), handle.put()) == ERROR_SUCCESS;
+                         KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | ViewAccess(view), handle.put());
 }
 
 void CopyTruncated(wchar_t* buffer, size_t capacity, const std::wstring& text)
@@ -37,9 +37,10 @@ void CopyTruncated(wchar_t* buffer, size_t capacity, const std::wstring& text)
 
 }  // namespace
 
-LONG WriteString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value)
+LONG WriteString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value,
+                 RegistryView view)
 {
-    return KeyWriter(root, key).WriteString(name, value);
+    return KeyWriter(root, key, view).WriteString(name, value);
 }
 
 LONG WriteStringUser(const std::wstring& key, const std::wstring& name, const std::wstring& value)
@@ -47,9 +48,9 @@ LONG WriteStringUser(const std::wstring& key, const std::wstring& name, const st
     return WriteString(HKEY_CURRENT_USER, key, name, value);
 }
 
-LONG WriteDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value)
+LONG WriteDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value, RegistryView view)
 {
-    return KeyWriter(root, key).WriteDword(name, value);
+    return KeyWriter(root, key, view).WriteDword(name, value);
 }
 
 LONG WriteDwordUser(const std::wstring& key, const std::wstring& name, DWORD value)
@@ -58,11 +59,11 @@ LONG WriteDwordUser(const std::wstring& key, const std::wstring& name, DWORD val
 }
 
 bool ReadString(HKEY root, const std::wstring& key, const std::wstring& name, wchar_t* buffer, size_t capacity,
-                const std::wstring& defaultValue)
+                const std::wstring& defaultValue, RegistryView view)
 {
     if (GetSettingsStore().TryReadString(root, key, name, buffer, capacity, defaultValue)) return true;
     UniqueHkey handle;
-    if (capacity > 0 && OpenKeyForRead(root, key, handle)) {
+    if (capacity > 0 && OpenKeyForRead(root, key, view, handle) == ERROR_SUCCESS) {
         DWORD bytes = static_cast<DWORD>(std::min<size_t>(capacity, MAXDWORD / sizeof(wchar_t)) * sizeof(wchar_t));
         if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) ==
             ERROR_SUCCESS) {
@@ -80,11 +81,12 @@ bool ReadStringUser(const std::wstring& key, const std::wstring& name, wchar_t (
 }
 
 bool ReadStringValue(HKEY root, const std::wstring& key, const std::wstring& name, std::wstring& out,
-                     const std::wstring& defaultValue)
+                     const std::wstring& defaultValue, RegistryView view)
 {
-    size_t capacity = std::min(std::max(ValueLength(root, key, name), defaultValue.size()) + 1, kLargestStringValue);
+    size_t capacity =
+        std::min(std::max(ValueLength(root, key, name, view), defaultValue.size()) + 1, kLargestStringValue);
     std::vector<wchar_t> buffer(capacity, 0);
-    bool read = ReadString(root, key, name, buffer.data(), capacity, defaultValue);
+    bool read = ReadString(root, key, name, buffer.data(), capacity, defaultValue, view);
     out = buffer.data();
     return read;
 }
@@ -95,28 +97,28 @@ bool ReadStringValueUser(const std::wstring& key, const std::wstring& name, std:
     return ReadStringValue(HKEY_CURRENT_USER, key, name, out, defaultValue);
 }
 
-size_t ValueLength(HKEY root, const std::wstring& key, const std::wstring& name)
+size_t ValueLength(HKEY root, const std::wstring& key, const std::wstring& name, RegistryView view)
 {
     size_t length = 0;
     if (GetSettingsStore().TryValueLength(root, key, name, length)) return length;
-    return QueryValueSize(root, key, name) / sizeof(wchar_t);
+    return QueryValueSize(root, key, name, view) / sizeof(wchar_t);
 }
 
-DWORD QueryValueSize(HKEY root, const std::wstring& key, const std::wstring& name)
+DWORD QueryValueSize(HKEY root, const std::wstring& key, const std::wstring& name, RegistryView view)
 {
     UniqueHkey handle;
-    if (!OpenKeyForRead(root, key, handle)) return 0;
+    if (OpenKeyForRead(root, key, view, handle) != ERROR_SUCCESS) return 0;
     DWORD bytes = 0;
     if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS) return 0;
     return bytes;
 }
 
-DWORD ReadDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD defaultValue)
+DWORD ReadDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD defaultValue, RegistryView view)
 {
     uint32_t fromFile = 0;
     if (GetSettingsStore().TryReadDword(root, key, name, defaultValue, fromFile)) return fromFile;
     UniqueHkey handle;
-    if (!OpenKeyForRead(root, key, handle)) return defaultValue;
+    if (OpenKeyForRead(root, key, view, handle) != ERROR_SUCCESS) return defaultValue;
     DWORD value = 0;
     DWORD bytes = sizeof(value);
     if (RegQueryValueExW(handle.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &bytes) !=
@@ -130,6 +132,47 @@ DWORD ReadDword(HKEY root, const std::wstring& key, const std::wstring& name, DW
 DWORD ReadDwordUser(const std::wstring& key, const std::wstring& name, DWORD defaultValue)
 {
     return ReadDword(HKEY_CURRENT_USER, key, name, defaultValue);
+}
+
+LONG ReadValueBytes(HKEY root, const std::wstring& key, const std::wstring& name, DWORD wantedType, DWORD& type,
+                    std::vector<BYTE>& data, RegistryView view)
+{
+    SettingsStore& store = GetSettingsStore();
+    size_t length = 0;
+    if (store.TryValueLength(root, key, name, length)) {
+        // The file keeps text, or a number where one is asked for; the integration switch that is
+        // off answers for the registry with nothing.
+        if (length == 0) return ERROR_FILE_NOT_FOUND;
+        if (wantedType == REG_DWORD) {
+            uint32_t number = 0;
+            store.TryReadDword(root, key, name, 0, number);
+            type = REG_DWORD;
+            const BYTE* bytes = reinterpret_cast<const BYTE*>(&number);
+            data.assign(bytes, bytes + sizeof(number));
+            return ERROR_SUCCESS;
+        }
+        std::wstring text;
+        ReadStringValue(root, key, name, text, L"", view);
+        type = REG_SZ;
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+        data.assign(bytes, bytes + (text.size() + 1) * sizeof(wchar_t));
+        return ERROR_SUCCESS;
+    }
+    UniqueHkey handle;
+    LONG result = OpenKeyForRead(root, key, view, handle);
+    if (result != ERROR_SUCCESS) return result;
+    for (;;) {
+        DWORD bytes = 0;
+        result = RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, nullptr, &bytes);
+        if (result != ERROR_SUCCESS) return result;
+        data.resize(bytes);
+        result = RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, data.empty() ? nullptr : data.data(),
+                                  &bytes);
+        // Grown since it was measured: measure again.
+        if (result == ERROR_MORE_DATA) continue;
+        if (result == ERROR_SUCCESS) data.resize(bytes);
+        return result;
+    }
 }
 
 LONG KeyWriter::WriteString(const std::wstring& name, const std::wstring& value)
@@ -148,7 +191,7 @@ LONG KeyWriter::SetValue(const std::wstring& name, DWORD type, const void* data,
 {
     // A key that could not be made is tried again for the next value, as its own write would.
     LONG result = ERROR_SUCCESS;
-    if (!handle_) result = OpenKeyForWrite(root_, key_, handle_);
+    if (!handle_) result = OpenKeyForWrite(root_, key_, view_, handle_);
     if (result == ERROR_SUCCESS)
         result = RegSetValueExW(handle_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes);
     LogRegistryFailure(L"writing", root_, key_, &name, result);

@@ -21,6 +21,6 @@ bool ApplySetupChoices(IntegrationOptions options)
     const bool applied = ApplyIntegration(options);
     if (!GetRunState().msiMode) WriteUninstallEntry();
     // An older installation may have taken ".ace"; it goes back to its previous owner.
-    AssociateExtension(L".ace", false, false, false, false);
+    AssociateExtension(L".ace", RowChange::Remove, TemplateKind::None);
     return applied;
 }

@@ -7,17 +7,16 @@
 
 #include <string>
 
+// Its rows, and the command lines it holds (UninstallCommandLine, QuietUninstallCommandLine).
+#include "integration/registration_table.h"
+
 // The entry for the running program, named "Korvid " and the product's version text.
 void WriteUninstallEntry();
 
-// The entry for the uninstaller at executablePath. Every value is written on its own; one that
-// cannot be written is skipped. An icon path already in the entry that names an existing file is
+// The entry for the uninstaller at executablePath (the rows of UninstallEntryRows). Every value is
+// written on its own; one that cannot be written is skipped. An icon path already in the entry that names an existing file is
 // kept. The size is that of the installed files now, the date today's local date.
 void WriteUninstallEntryFor(const std::wstring& executablePath, const std::wstring& displayName);
 
-// The command line that starts the uninstaller: the path, quoted when it holds a blank.
-std::wstring UninstallCommandLine(const std::wstring& executablePath);
-// The command line of an uninstall that asks nothing and shows nothing: the quoted path and -s.
-std::wstring QuietUninstallCommandLine(const std::wstring& executablePath);
 // A date as the entry's "InstallDate" holds it: YYYYMMDD.
 std::wstring InstallDateText(const SYSTEMTIME& date);

@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include "integration/app_path.h"
 #include "integration/associations.h"
 #include "integration/extension_records.h"
 #include "integration/integration_options.h"
-#include "integration/registration_keys.h"
+#include "integration/registration_table.h"
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "settings/registry_access.h"
@@ -24,16 +23,15 @@ void RemoveRegistrations()
     // Read by the two steps above and no longer needed; they go by name, not only with the machine's
     // product key below.
     DeleteMachineExtensionRecords();
-    RegisterShellExtensions(true, allOff);
+    // The rows of RowsRemovedWithTheRegistrations, in its order: the shell extension and the
+    // Default Programs data (with the machine's product key), then the classes and the application
+    // path.
+    RegisterShellExtensions(RowChange::Remove, allOff);
+    RemoveRows(ClassesAndAppPathRemovalRows());
     ApplyShortcuts(allOff, std::wstring());
-
-    for (const wchar_t* className : {L"Korvid", L"Korvid.ZIP", L"Korvid.REV"})
-        LogRegistryChange(L"removed the class", HKEY_CLASSES_ROOT, className, nullptr,
-                          DeleteKeyTree(HKEY_CLASSES_ROOT, className));
 
     LogRegistryChange(L"removed the product's key of the user", HKEY_CURRENT_USER, L"", nullptr,
                       DeleteKeyTree(HKEY_CURRENT_USER, L""));
-    UnregisterAppPath();
     // Once, for every registration taken back, and delivered before the files it named go.
     NotifyAssociationsChanged(true);
 }

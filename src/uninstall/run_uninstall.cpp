@@ -11,7 +11,7 @@
 #include "fs/file_ops.h"
 #include "fs/folder_scan.h"
 #include "fs/path.h"
-#include "integration/registration_keys.h"
+#include "integration/registration_table.h"
 #include "loc/language_module.h"
 #include "loc/message_box.h"
 #include "loc/message_lookup.h"
@@ -106,11 +106,7 @@ void LeaveFolder()
     if (length != 0 && length <= MAX_PATH) SetCurrentFolder(std::wstring(system, length));
 }
 
-void RemoveUninstallEntry()
-{
-    DeleteKey(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
-    LogLine(L"removed the entry in the list of installed programs");
-}
+void RemoveUninstallEntry() { RemoveRows(UninstallEntryRowsOfThisTool()); }
 
 }  // namespace
 

@@ -13,8 +13,11 @@
 #include "fs/path.h"
 #include "integration/associations.h"
 #include "integration/extension_records.h"
+#include "integration/registration_table.h"
 #include "settings/classes_values.h"
 #include "settings/product_key.h"
+#include "settings/registry_access.h"
+#include "settings/registry_log.h"
 #include "settings/settings_store.h"
 #include "uninstall/installed_files.h"
 #include "uninstall/run_uninstall.h"
@@ -26,11 +29,12 @@
 
 namespace {
 
-const wchar_t kClassesRoot[] = L"HKEY_CLASSES_ROOT\\";
+// A key of the classes root as the registry holds it: the machine's classes, where every write goes.
+std::wstring ClassesKeyText(const std::wstring& key) { return RegistryAddressText(HKEY_CLASSES_ROOT, key, nullptr); }
 
-std::wstring ValueItem(const std::wstring& key, const std::wstring& name)
+std::wstring ValueItem(const std::wstring& keyText, const std::wstring& name)
 {
-    return key + L" > " + (name.empty() ? std::wstring(L"(default)") : name);
+    return keyText + L" > " + (name.empty() ? std::wstring(L"(default)") : name);
 }
 
 std::wstring ValueData(const RegistryValue& value)
@@ -52,7 +56,7 @@ private:
 void ListTemplateReturn(const TemplateRestorePlan& plan, Listing& listing)
 {
     if (!plan.acts) return;
-    const std::wstring key = kClassesRoot + plan.key;
+    const std::wstring key = ClassesKeyText(plan.key);
     if (plan.removeOurs) listing.Add(L"remove value", ValueItem(key, L"FileName") + L"; our New-menu entry");
     for (const SetAsideReturn& back : plan.setAside) {
         if (back.writeBack)
@@ -72,7 +76,7 @@ void ListGiveBack(Listing& listing)
         if (step.ours) listing.Add(L"archive type", GiveBackText(step));
         if (step.hasTemplate) ListTemplateReturn(step.templatePlan, listing);
         if (!step.ours) continue;
-        const std::wstring key = kClassesRoot + step.extension;
+        const std::wstring key = ClassesKeyText(step.extension);
         if (step.deletesClass)
             listing.Add(L"remove value", ValueItem(key, L""));
         else
@@ -85,6 +89,77 @@ bool RegistryKeyExists(HKEY root, const std::wstring& key)
 {
     UniqueHkey handle;
     return RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE, handle.put()) == ERROR_SUCCESS;
+}
+
+std::wstring Lowered(std::wstring text)
+{
+    if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// The row's key as RowText names it, without the value.
+std::wstring RowKeyText(const RegistrationRow& row)
+{
+    const std::wstring text = RowText(row);
+    return text.substr(0, text.rfind(L" > "));
+}
+
+// The names of the row key's subkeys; false when the key is not there.
+bool ReadRowSubkeys(const RegistrationRow& row, std::vector<std::wstring>& names)
+{
+    UniqueHkey key;
+    const std::wstring path = RegistryPath(row.root, row.key);
+    if (RegOpenKeyExW(RegistryRootKey(row.root), path.c_str(), 0, KEY_READ | ViewAccess(row.view), key.put()) !=
+        ERROR_SUCCESS)
+        return false;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    return true;
+}
+
+// A key of the row's root and view, as one text whatever its letter case.
+std::wstring KeyIdentity(const RegistrationRow& row, const std::wstring& key)
+{
+    return Lowered(RegistryAddressText(row.root, key, nullptr)) + (row.view == RegistryView::Wow32 ? L"|32" : L"");
+}
+
+bool IsEntryRow(const RegistrationRow& row, const std::vector<RegistrationRow>& entryRows)
+{
+    for (const RegistrationRow& entry : entryRows)
+        if (entry.root == row.root && CompareTextNoCase(entry.key.c_str(), row.key.c_str()) == 0) return true;
+    return false;
+}
+
+// The registration rows in the uninstall's order: each one in place is removed; a key goes whole
+// (its tree), or when the subkeys it has now went before it. entryStays: a run that leaves the
+// files leaves the entry in the list of installed programs too.
+void ListRows(Listing& listing, bool entryStays)
+{
+    const std::vector<RegistrationRow> entryRows = UninstallEntryRowsOfThisTool();
+    std::set<std::wstring> keysGone;
+    for (const RegistrationRow& row : RowsTheUninstallRemoves()) {
+        if (entryStays && IsEntryRow(row, entryRows)) continue;
+        const RowState state = CheckRow(row);
+        if (state != RowState::Absent)
+            listing.Add(L"remove row", RowText(row) + (state == RowState::Differs ? L"; not as setup wrote it" : L""));
+        if (row.removal == RowRemoval::Value) continue;
+        const std::wstring keyText = RowKeyText(row);
+        if (keysGone.count(KeyIdentity(row, row.key))) continue;
+        std::vector<std::wstring> subkeys;
+        if (!ReadRowSubkeys(row, subkeys)) continue;
+        bool goes = true;
+        if (row.removal == RowRemoval::Key) {
+            for (const std::wstring& subkey : subkeys)
+                goes = goes && keysGone.count(KeyIdentity(row, row.key + L"\\" + subkey)) != 0;
+        }
+        if (!goes) continue;
+        keysGone.insert(KeyIdentity(row, row.key));
+        listing.Add(L"remove key", keyText + (row.removal == RowRemoval::KeyTree ? L"; with everything below it" : L""));
+    }
 }
 
 // The product's own keys, which hold the previous owners' records and the user's settings.
@@ -100,11 +175,6 @@ void ListProductKeys(Listing& listing)
         listing.Add(L"remove key", std::wstring(L"HKEY_CURRENT_USER\\") + kProductKey + L"; the user's settings");
 }
 
-std::wstring Lowered(std::wstring text)
-{
-    if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-}
 
 // A listed entry as the folder scan names it: backslashes, no separator at the end, any case.
 std::wstring EntryKey(const std::wstring& entry)
@@ -232,11 +302,13 @@ UninstallPreview PreviewUninstall()
         return preview;
     }
 
+    const std::wstring toolName = NamePart(places.toolPath);
+    const bool filesUnknown = listState == ListState::Missing && FolderHoldsMore(places.folder, toolName);
     ListGiveBack(listing);
+    ListRows(listing, filesUnknown);
     ListProductKeys(listing);
 
-    const std::wstring toolName = NamePart(places.toolPath);
-    if (listState == ListState::Missing && FolderHoldsMore(places.folder, toolName)) {
+    if (filesUnknown) {
         listing.Add(L"nothing deleted", places.listPath + L" is gone: the files of the install folder, the tool and "
                                                           L"the entry stay");
         preview.exitCode = kExitFailed;

@@ -134,7 +134,7 @@ harness::WindowsVersionScenario& SetupE2eTest::Version()
 void SetupE2eTest::RemoveTraces()
 {
     // The shell extension's handlers, approvals and Default Programs data, as the uninstaller removes them.
-    RegisterShellExtensions(true, IntegrationOptions());
+    RegisterShellExtensions(RowChange::Remove, IntegrationOptions());
     for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)}) {
         DeleteTree(HKEY_CURRENT_USER, kProductKey, view);
         DeleteTree(HKEY_LOCAL_MACHINE, kProductKey, view);

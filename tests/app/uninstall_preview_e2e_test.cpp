@@ -60,7 +60,7 @@ bool WriteClassesText(const std::wstring& key, const wchar_t* name, DWORD type, 
 
 // A listed item as the machine snapshot names it: the classes root lies in the machine's hive, a
 // 32-bit view's key below Wow6432Node, and value names are quoted.
-std::wstring SnapshotIdentity(std::wstring item)
+std::wstring SnapshotIdentity(std::wstring item, bool wow32)
 {
     struct Root {
         const wchar_t* listed;
@@ -71,15 +71,17 @@ std::wstring SnapshotIdentity(std::wstring item)
         const size_t length = wcslen(root.listed);
         if (item.compare(0, length, root.listed) == 0) item = root.snapshot + item.substr(length);
     }
+    // A key of the 32-bit view lies below Wow6432Node, but for the keys both views share (the
+    // application path): the caller tries both.
     const std::wstring view = L" (32-bit view)";
     const size_t at = item.find(view);
     if (at != std::wstring::npos) {
         item.erase(at, view.size());
-        const std::wstring software = L"HKLM\\Software\\";
-        if (Lower(item).compare(0, software.size(), Lower(software)) == 0)
-            item.insert(software.size(), Lower(item).compare(0, 22, L"hklm\\software\\classes\\") == 0
-                                             ? std::wstring()
-                                             : L"Wow6432Node\\");
+        for (const std::wstring holder : {L"hklm\\software\\classes\\", L"hklm\\software\\"}) {
+            if (!wow32 || Lower(item).compare(0, holder.size(), holder) != 0) continue;
+            item.insert(holder.size(), L"Wow6432Node\\");
+            break;
+        }
     }
     const size_t value = item.find(L" > ");
     if (value != std::wstring::npos && item.substr(value + 3) != L"(default)")
@@ -90,6 +92,7 @@ std::wstring SnapshotIdentity(std::wstring item)
 struct ListedItem {
     std::wstring what;      // "delete file", "remove key", ...
     std::wstring identity;  // as the snapshot names it, lower case
+    std::wstring shared;    // the same for a 32-bit view's key that both views share
     std::wstring line;
 };
 
@@ -104,7 +107,7 @@ std::vector<ListedItem> ParseListing(const std::vector<std::wstring>& lines, int
         const std::wstring what = line.substr(0, colon);
         item = item.substr(0, std::min(item.find(L" = "), item.find(L"; ")));
         if (what == L"exit code") exitCode = _wtoi(item.c_str());
-        items.push_back({what, SnapshotIdentity(item), line});
+        items.push_back({what, SnapshotIdentity(item, true), SnapshotIdentity(item, false), line});
     }
     return items;
 }
@@ -235,7 +238,7 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
     ASSERT_FALSE(lines.empty()) << "the preview wrote nothing to its standard output";
 
     int predicted = -1;
-    const std::vector<ListedItem> items = ParseListing(lines, predicted);
+    std::vector<ListedItem> items = ParseListing(lines, predicted);
     const harness::UninstallRun uninstall = harness::UninstallWithTool(tool_);
     ASSERT_TRUE(uninstall.finished);
     EXPECT_EQ(static_cast<DWORD>(predicted), uninstall.exitCode);
@@ -245,7 +248,8 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
     for (const std::wstring& line : lines) listing += "\n  " + Narrow(line);
     std::string mismatches;
     // Each item listed as changing is changed, each listed as staying is not.
-    for (const ListedItem& item : items) {
+    for (ListedItem& item : items) {
+        if (!changed.count(item.identity) && changed.count(item.shared)) item.identity = item.shared;
         if (item.what == L"exit code" || item.what == L"archive type" || item.what == L"refused list entry") continue;
         if (Changes(item) && !changed.count(item.identity)) mismatches += "\n  listed, not changed: " + Narrow(item.line);
         if (!Changes(item) && changed.count(item.identity)) mismatches += "\n  listed as staying, changed: " + Narrow(item.line);

@@ -109,7 +109,7 @@ TEST_F(UninstallRegistrationsTest, EverythingSetupMadeIsTakenBack)
     options.shellExt = options.cascadedMenu = options.menuIcons = true;
     SaveIntegrationOptions(options);
     ASSERT_TRUE(RegisterAppPath());
-    RegisterShellExtensions(false, options);
+    RegisterShellExtensions(RowChange::Apply, options);
     ApplyAssociations(options);
     ASSERT_TRUE(RegisterAssociationClasses(L"", L""));
     ApplyShortcuts(options, L"");

@@ -230,7 +230,6 @@ void CleanAssociationsTest::UseExtensions(const std::vector<std::wstring>& exten
 
 void CleanAssociationsTest::RemoveEverything()
 {
-    SetRegistryView(false);
     RawDeleteTree(HKEY_CURRENT_USER, L"Software\\Korvid");
     RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
     for (const wchar_t* className : kOurClasses) RawDeleteTree(HKEY_CLASSES_ROOT, className);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "integration/archive_types.h"
+
 namespace assoc_test {
 
 bool KeyExists(HKEY root, const std::wstring& path);
@@ -25,6 +27,11 @@ void RawDeleteTree(HKEY root, const std::wstring& path);
 
 // The saved state of an extension under the user's product key.
 std::wstring BackupKey(const std::wstring& extension);
+// The New-menu entry of a type that is the product's own (isKbx), ZIP (isZip) or neither.
+inline TemplateKind KindOf(bool isKbx, bool isZip)
+{
+    return isKbx ? TemplateKind::Kbx : isZip ? TemplateKind::Zip : TemplateKind::None;
+}
 
 std::wstring BesideExecutable(const std::wstring& name);
 std::string ReadBytes(const std::wstring& path);

@@ -36,14 +36,14 @@ TEST_F(AssociationsTest, TakeOverSavesThePreviousClassAndGiveBackWritesItAgain)
     for (bool isZip : {false, true}) {
         RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"PackTool.gz");
         RawSetString(HKEY_CLASSES_ROOT, kExt, L"Content Type", L"application/gzip");
-        AssociateExtension(kExt, true, false, false, isZip);
+        AssociateExtension(kExt, RowChange::Apply, (isZip ? TemplateKind::Zip : TemplateKind::None), ShellExtension::Off);
         EXPECT_EQ(isZip ? L"Korvid.ZIP" : L"Korvid", RawString(HKEY_CLASSES_ROOT, kExt, L""));
         EXPECT_EQ(1u, RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist"));
         EXPECT_EQ(L"PackTool.gz", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
         EXPECT_EQ(L"", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"ShellNew"));
         EXPECT_TRUE(IsAssociatedWithProduct(kExt));
 
-        AssociateExtension(kExt, false, false, false, isZip);
+        AssociateExtension(kExt, RowChange::Remove, (isZip ? TemplateKind::Zip : TemplateKind::None), ShellExtension::Off);
         EXPECT_EQ(L"PackTool.gz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
         EXPECT_EQ(L"application/gzip", RawString(HKEY_CLASSES_ROOT, kExt, L"Content Type"));
         EXPECT_FALSE(IsAssociatedWithProduct(kExt));
@@ -54,25 +54,25 @@ TEST_F(AssociationsTest, TakeOverSavesThePreviousClassAndGiveBackWritesItAgain)
 TEST_F(AssociationsTest, RepeatedTakeOverKeepsTheFirstSavedState)
 {
     RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"CompressedFolder");
-    AssociateExtension(kExt, true, false, false, true);
-    AssociateExtension(kExt, true, false, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::Off);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::Off);
     EXPECT_EQ(L"CompressedFolder", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
     EXPECT_EQ(1u, RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist"));
-    AssociateExtension(kExt, false, false, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::Off);
     EXPECT_EQ(L"CompressedFolder", RawString(HKEY_CLASSES_ROOT, kExt, L""));
 }
 
 TEST_F(AssociationsTest, ExtensionWithoutKeyGoesAgainUnlessSomethingWasAddedBelowIt)
 {
-    AssociateExtension(kExt, true, false, false, false);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::Off);
     EXPECT_EQ(0u, RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist"));
     EXPECT_EQ(L"", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
-    AssociateExtension(kExt, false, false, false, false);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::Off);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kExt));
 
-    AssociateExtension(kExt, true, false, false, false);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::Off);
     RawCreateKey(HKEY_CLASSES_ROOT, std::wstring(kExt) + L"\\OpenWithProgids");
-    AssociateExtension(kExt, false, false, false, false);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::Off);
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::wstring(kExt) + L"\\OpenWithProgids"));
     EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, kExt, L"")) << "the default value was ours";
 }
@@ -83,7 +83,7 @@ TEST_F(AssociationsTest, SavedTypeNamingTheArchiverGivesBackAnEmptyClass)
         RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"Korvid");
         RawSetDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist", 1);
         RawSetString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type", saved);
-        AssociateExtension(kExt, false, false, false, false);
+        AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::Off);
         EXPECT_EQ(L"", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << saved;
     }
 }
@@ -95,20 +95,20 @@ TEST_F(AssociationsTest, LowerCaseClassCountsAsOurs)
     RawSetString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type", L"PackTool.zip");
     EXPECT_TRUE(IsAssociatedWithProduct(kExt));
     // Already ours: the first owner stays saved.
-    AssociateExtension(kExt, true, false, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::Off);
     EXPECT_EQ(L"PackTool.zip", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
     RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"korvid.zip");
-    AssociateExtension(kExt, false, false, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::Off);
     EXPECT_EQ(L"PackTool.zip", RawString(HKEY_CLASSES_ROOT, kExt, L""));
 }
 
 TEST_F(AssociationsTest, ForeignExtensionIsLeftAloneWhenNotChosen)
 {
     RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"PackTool.xz");
-    AssociateExtension(kExt, false, true, true, false);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Kbx, ShellExtension::On);
     EXPECT_EQ(L"PackTool.xz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, BackupKey(kExt)));
-    AssociateExtension(L".kvtest-none", false, false, false, false);
+    AssociateExtension(L".kvtest-none", RowChange::Remove, TemplateKind::None, ShellExtension::Off);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L".kvtest-none"));
 }
 
@@ -130,14 +130,14 @@ TEST_F(AssociationsTest, RecordKeepsTheOwnersKindAndItsNewMenuEntry)
     RegCloseKey(key);
     RawSetString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName", L"C:\\PackTool\\empty.zip");
 
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(L"Korvid.ZIP", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_EQ(1u, RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist"));
     EXPECT_EQ(L"%PackTool%.zip", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
     EXPECT_EQ(static_cast<DWORD>(REG_EXPAND_SZ), RawDword(HKEY_CURRENT_USER, BackupKey(kExt), L"TypeKind"));
     EXPECT_EQ(L"C:\\PackTool\\empty.zip", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"ShellNew"));
 
-    AssociateExtension(kExt, false, true, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
     DWORD type = 0;
     wchar_t text[32] = {};
     DWORD bytes = sizeof(text);
@@ -153,12 +153,12 @@ TEST_F(AssociationsTest, ATypeWhoseKeyRefusesOurClassStaysWithItsOwner)
     {
         harness::RefusedKey refused(HKEY_CLASSES_ROOT, kExt);
         ASSERT_TRUE(refused.refused());
-        AssociateExtension(kExt, true, false, false, false);
+        AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::Off);
         EXPECT_EQ(L"PackTool.xz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     }
     EXPECT_FALSE(IsAssociatedWithProduct(kExt));
     // Not ours, so giving the type back leaves it as it is.
-    AssociateExtension(kExt, false, false, false, false);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::Off);
     EXPECT_EQ(L"PackTool.xz", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kExt));
 }
@@ -196,7 +196,7 @@ TEST_F(AssociationsTest, TemplateEntriesFollowTheEffectTable)
                 RawSetString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName", c.before);
             }
         }
-        AssociateExtension(kExt, c.associate, c.shellExt, c.isKbx, c.isZip);
+        AssociateExtension(kExt, (c.associate ? RowChange::Apply : RowChange::Remove), KindOf(c.isKbx, c.isZip), (c.shellExt ? ShellExtension::On : ShellExtension::Off));
         const std::wstring templatePath = c.isKbx ? kbxTemplate : zipTemplate;
         const bool installed = c.shellExt && (c.isKbx || c.isZip);
         const std::wstring fileName = RawString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName");
@@ -213,7 +213,7 @@ TEST_F(AssociationsTest, TemplateEntriesFollowTheEffectTable)
         }
 
         // Giving the type back gives the previous entry back.
-        AssociateExtension(kExt, false, c.shellExt, c.isKbx, c.isZip);
+        AssociateExtension(kExt, RowChange::Remove, KindOf(c.isKbx, c.isZip), (c.shellExt ? ShellExtension::On : ShellExtension::Off));
         EXPECT_EQ(L"OtherArc.file", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << c.label;
         if (c.before[0] == 0) {
             EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName")) << c.label;
@@ -226,9 +226,9 @@ TEST_F(AssociationsTest, TemplateEntriesFollowTheEffectTable)
 
 TEST_F(AssociationsTest, TemplateIsInstalledAgainWhenAlreadyOurs)
 {
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     RawSetString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName", L"C:\\elsewhere.zip");
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(BesideExecutable(L"zipnew.dat"), RawString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName"));
     EXPECT_EQ(L"", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"ShellNew"));
 }
@@ -236,27 +236,27 @@ TEST_F(AssociationsTest, TemplateIsInstalledAgainWhenAlreadyOurs)
 TEST_F(AssociationsTest, NewMenuSwitchesDecidePerType)
 {
     RawSetDword(HKEY_CURRENT_USER, kMenuItemsPath, L"NewZIP", 0);
-    EXPECT_FALSE(NewFileTemplateWanted(true, false, true));
-    EXPECT_TRUE(NewFileTemplateWanted(true, true, false));
-    EXPECT_TRUE(NewFileTemplateWanted(true, false, false));
-    EXPECT_FALSE(NewFileTemplateWanted(false, true, false));
+    EXPECT_FALSE(NewFileTemplateWanted(ShellExtension::On, TemplateKind::Zip));
+    EXPECT_TRUE(NewFileTemplateWanted(ShellExtension::On, TemplateKind::Kbx));
+    EXPECT_TRUE(NewFileTemplateWanted(ShellExtension::On, TemplateKind::None));
+    EXPECT_FALSE(NewFileTemplateWanted(ShellExtension::Off, TemplateKind::Kbx));
 
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(L"Korvid.ZIP", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ShellNew(kExt)));
-    AssociateExtension(kExt, true, true, true, false);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Kbx, ShellExtension::On);
     EXPECT_EQ(BesideExecutable(L"kbxnew.dat"), RawString(HKEY_CLASSES_ROOT, ShellNew(kExt), L"FileName"));
 
     RawSetDword(HKEY_CURRENT_USER, kMenuItemsPath, L"NewKBX", 0);
-    EXPECT_FALSE(NewFileTemplateWanted(true, true, false));
+    EXPECT_FALSE(NewFileTemplateWanted(ShellExtension::On, TemplateKind::Kbx));
 }
 
 TEST_F(AssociationsTest, TemplateFilesHaveTheirExactBytesAndAreRewrittenOnlyWhenTheSizeIsWrong)
 {
     const std::wstring kbx = BesideExecutable(L"kbxnew.dat");
     const std::wstring zip = BesideExecutable(L"zipnew.dat");
-    InstallNewFileTemplate(kExt, true);
-    InstallNewFileTemplate(kExt, false);
+    InstallNewFileTemplate(kExt, TemplateKind::Kbx);
+    InstallNewFileTemplate(kExt, TemplateKind::Zip);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(kKbxTemplateBytes), 24), ReadBytes(kbx));
     const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
     EXPECT_EQ(emptyZip, ReadBytes(zip));
@@ -267,7 +267,7 @@ TEST_F(AssociationsTest, TemplateFilesHaveTheirExactBytesAndAreRewrittenOnlyWhen
     } cases[] = {{"", true}, {std::string(21, 'x'), true}, {std::string(23, 'x'), true}, {std::string(22, 'x'), false}};
     for (const Case& c : cases) {
         harness::WriteFileBytes(zip, c.contents);
-        InstallNewFileTemplate(kExt, false);
+        InstallNewFileTemplate(kExt, TemplateKind::Zip);
         EXPECT_EQ(c.rewritten ? emptyZip : c.contents, ReadBytes(zip)) << c.contents.size();
     }
 }
@@ -277,9 +277,9 @@ TEST_F(AssociationsTest, TemplateFilesHaveTheirExactBytesAndAreRewrittenOnlyWhen
 TEST_F(AssociationsTest, GivingBackATemplateTypeWithoutKeyLeavesNothing)
 {
     for (bool isKbx : {true, false}) {
-        AssociateExtension(kExt, true, true, isKbx, !isKbx);
+        AssociateExtension(kExt, RowChange::Apply, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip), ShellExtension::On);
         ASSERT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ShellNew(kExt)));
-        AssociateExtension(kExt, false, true, isKbx, !isKbx);
+        AssociateExtension(kExt, RowChange::Remove, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip), ShellExtension::On);
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kExt)) << isKbx;
         RawDeleteTree(HKEY_CURRENT_USER, BackupKey(kExt));
     }
@@ -288,8 +288,8 @@ TEST_F(AssociationsTest, GivingBackATemplateTypeWithoutKeyLeavesNothing)
 TEST_F(AssociationsTest, GivingBackATypeThatHadNoEntryLeavesNoEmptyEntryKey)
 {
     RawSetString(HKEY_CLASSES_ROOT, kExt, L"", L"OtherArc.zip");
-    AssociateExtension(kExt, true, true, false, true);
-    AssociateExtension(kExt, false, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(L"OtherArc.zip", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ShellNew(kExt)));
 }

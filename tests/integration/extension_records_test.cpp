@@ -101,19 +101,19 @@ TEST_F(ExtensionRecordsTest, AnotherAccountGivesEveryTypeBackExactly)
             owner.prepare();
             const std::vector<std::wstring> before = ExportExtension(kExt);
 
-            AssociateExtension(kExt, true, true, owner.isKbx, owner.isZip);
+            AssociateExtension(kExt, RowChange::Apply, KindOf(owner.isKbx, owner.isZip), ShellExtension::On);
             ASSERT_TRUE(IsAssociatedWithProduct(kExt)) << owner.label;
             LoseUserSettings();
             if (secondSetup) {
                 // The other account's setup finds the type ours: it records nothing, and what it
                 // finds stays.
-                AssociateExtension(kExt, true, true, owner.isKbx, owner.isZip);
+                AssociateExtension(kExt, RowChange::Apply, KindOf(owner.isKbx, owner.isZip), ShellExtension::On);
                 EXPECT_EQ(L"<missing>", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type")) << owner.label;
                 EXPECT_NE(L"Korvid", RawString(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Type")) << owner.label;
                 EXPECT_NE(L"Korvid.ZIP", RawString(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Type")) << owner.label;
                 LoseUserSettings();
             }
-            AssociateExtension(kExt, false, true, owner.isKbx, owner.isZip);
+            AssociateExtension(kExt, RowChange::Remove, KindOf(owner.isKbx, owner.isZip), ShellExtension::On);
 
             const std::vector<std::wstring> after = ExportExtension(kExt);
             EXPECT_TRUE(before == after) << owner.label << (secondSetup ? ", second setup" : "") << "\n"
@@ -140,12 +140,12 @@ TEST_F(ExtensionRecordsTest, AnOlderInstallationsUserRecordStillCountsAndIsKeptF
         ReplaceSettingsStore(nullptr);
 
         if (setupAgain) {
-            AssociateExtension(kExt, true, false, false, false);
+            AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::Off);
             EXPECT_EQ(L"PackTool.gz", RawString(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Type"));
             EXPECT_EQ(1u, RawDword(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Exist"));
             LoseUserSettings();
         }
-        AssociateExtension(kExt, false, false, false, false);
+        AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::Off);
         const std::vector<std::wstring> after = ExportExtension(kExt);
         EXPECT_TRUE(before == after) << setupAgain << "\n" << ExportDifference(before, after);
         RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
@@ -161,10 +161,10 @@ TEST_F(ExtensionRecordsTest, TheMachinesRecordIsReadBeforeAUsersLeftOver)
     RawSetDword(HKEY_CURRENT_USER, BackupKey(kExt), L"Exist", 1);
     RawSetString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type", L"FormerOwner.file");
     ReplaceSettingsStore(nullptr);
-    AssociateExtension(kExt, true, false, false, false);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::Off);
     RawSetString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type", L"FormerOwner.file");
     ReplaceSettingsStore(nullptr);
-    AssociateExtension(kExt, false, false, false, false);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::Off);
     EXPECT_EQ(L"NewOwner.file", RawString(HKEY_CLASSES_ROOT, kExt, L""));
 }
 
@@ -179,14 +179,14 @@ TEST_F(ExtensionRecordsTest, ATypeWhoseRecordCannotBeWrittenIsNotTaken)
         {
             harness::RefusedKey refused(HKEY_LOCAL_MACHINE, MachineRecord(kExt));
             ASSERT_TRUE(refused.refused());
-            AssociateExtension(kExt, true, true, owner.isKbx, owner.isZip);
+            AssociateExtension(kExt, RowChange::Apply, KindOf(owner.isKbx, owner.isZip), ShellExtension::On);
         }
         EXPECT_FALSE(IsAssociatedWithProduct(kExt)) << owner.label;
         const std::vector<std::wstring> after = ExportExtension(kExt);
         EXPECT_TRUE(before == after) << owner.label << "\n" << ExportDifference(before, after);
         // A later uninstall finds nothing of ours to give back.
         LoseUserSettings();
-        AssociateExtension(kExt, false, true, owner.isKbx, owner.isZip);
+        AssociateExtension(kExt, RowChange::Remove, KindOf(owner.isKbx, owner.isZip), ShellExtension::On);
         EXPECT_TRUE(before == ExportExtension(kExt)) << owner.label;
         RawDeleteTree(HKEY_LOCAL_MACHINE, L"Software\\Korvid");
     }
@@ -204,7 +204,7 @@ TEST_F(ExtensionRecordsTest, AMachineRecordInPartIsTakenOutWhenTheRestCannotBeWr
     {
         harness::RefusedKey refused(HKEY_LOCAL_MACHINE, MachineRecord(kExt));
         ASSERT_TRUE(refused.refused());
-        AssociateExtension(kExt, true, false, false, false);
+        AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::Off);
     }
     EXPECT_FALSE(IsAssociatedWithProduct(kExt));
     EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Exist")) << "the record in part is left";
@@ -245,13 +245,13 @@ TEST_F(ExtensionRecordsTest, ATypeIsNotTakenWhenTheSettingsFileCannotBeSaved)
         if (readOnly) SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_READONLY);
         const std::string unchanged = harness::ReadFileBytes(settings);
         ReplaceSettingsStore(nullptr);
-        AssociateExtension(kExt, true, true, false, true);
+        AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
         EXPECT_FALSE(IsAssociatedWithProduct(kExt)) << readOnly;
         ReplaceSettingsStore(nullptr);
         EXPECT_EQ(unchanged, harness::ReadFileBytes(settings)) << "the file was written after all";
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Korvid")) << "a portable run keeps out of the registry";
 
-        AssociateExtension(kExt, false, true, false, true);
+        AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
         ReplaceSettingsStore(nullptr);
         const std::vector<std::wstring> after = ExportExtension(kExt);
         EXPECT_TRUE(before == after) << readOnly << "\n" << ExportDifference(before, after);
@@ -273,7 +273,7 @@ TEST_F(ExtensionRecordsTest, TheMachinesRecordsAreInTheRegistryOnlyWithoutASetti
         }
         ReplaceSettingsStore(nullptr);
         SetText(kExt, L"", REG_SZ, L"PackTool.gz");
-        AssociateExtension(kExt, true, false, false, false);
+        AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::Off);
         EXPECT_EQ(portable ? L"<missing>" : L"PackTool.gz", RawString(HKEY_LOCAL_MACHINE, MachineRecord(kExt), L"Type"))
             << portable;
         if (portable) {
@@ -281,7 +281,7 @@ TEST_F(ExtensionRecordsTest, TheMachinesRecordsAreInTheRegistryOnlyWithoutASetti
             RawDeleteTree(HKEY_CURRENT_USER, L"Software\\Korvid");
             ReplaceSettingsStore(nullptr);
         }
-        AssociateExtension(kExt, false, false, false, false);
+        AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::Off);
         EXPECT_EQ(L"PackTool.gz", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << portable;
         DeleteMachineExtensionRecords();
         if (portable) {
@@ -308,7 +308,7 @@ TEST_F(ExtensionRecordsTest, ARecordIsCarriedIntoTheSettingsFileUnderTheSpelling
         ASSERT_TRUE(harness::WriteFileBytes(settings, "Global\\Integration=1\r\n"));
         ReplaceSettingsStore(nullptr);
         CarryExtensionRecordsIntoSettingsFile();
-        AssociateExtension(kExt, false, false, false, true);
+        AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::Off);
         EXPECT_EQ(L"CompressedFolder", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << (root == HKEY_CURRENT_USER);
         ReplaceSettingsStore(nullptr);
         DeleteFileW(settings.c_str());

@@ -49,14 +49,14 @@ protected:
     void ExpectRoundTripExact(const char* label, bool isKbx, bool isZip)
     {
         const std::vector<std::wstring> before = ExportRegistry();
-        AssociateExtension(kExt, true, true, isKbx, isZip);
+        AssociateExtension(kExt, RowChange::Apply, KindOf(isKbx, isZip), ShellExtension::On);
         EXPECT_EQ(isZip ? L"Korvid.ZIP" : L"Korvid", RawString(HKEY_CLASSES_ROOT, kExt, L"")) << label;
         if (isKbx || isZip) {
             EXPECT_EQ(BesideExecutable(isKbx ? L"kbxnew.dat" : L"zipnew.dat"),
                       RawString(HKEY_CLASSES_ROOT, kShellNew, L"FileName"))
                 << label;
         }
-        AssociateExtension(kExt, false, true, isKbx, isZip);
+        AssociateExtension(kExt, RowChange::Remove, KindOf(isKbx, isZip), ShellExtension::On);
         const std::vector<std::wstring> after = ExportRegistry();
         EXPECT_TRUE(before == after) << label << "\n" << ExportDifference(before, after);
         RawDeleteTree(HKEY_CURRENT_USER, BackupKey(kExt));
@@ -121,10 +121,10 @@ TEST_F(ForeignEntriesTest, EntriesThatCannotBeSetAsideAreLeftAlone)
                 RawCreateKey(HKEY_CLASSES_ROOT, kShellNew);
             }
             const std::vector<std::wstring> before = ExportRegistry();
-            AssociateExtension(kExt, true, shellExt, false, true);
+            AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, (shellExt ? ShellExtension::On : ShellExtension::Off));
             EXPECT_EQ(L"Korvid.ZIP", RawString(HKEY_CLASSES_ROOT, kExt, L""));
             EXPECT_NE(BesideExecutable(L"zipnew.dat"), RawString(HKEY_CLASSES_ROOT, kShellNew, L"FileName"));
-            AssociateExtension(kExt, false, shellExt, false, true);
+            AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, (shellExt ? ShellExtension::On : ShellExtension::Off));
             const std::vector<std::wstring> after = ExportRegistry();
             EXPECT_TRUE(before == after) << withSubkey << shellExt << "\n"
                                      << ExportDifference(before, after);
@@ -142,21 +142,21 @@ TEST_F(ForeignEntriesTest, OurEntryLeftBehindByAnotherProgramNeverBecomesItsReco
     SetText(kShellNew, L"NullFile", REG_SZ, L"");
     const std::wstring ourTemplate = BesideExecutable(L"zipnew.dat");
 
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     SetText(kExt, L"", REG_SZ, L"OtherZip");
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(L"OtherZip", RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"Type"));
     EXPECT_NE(ourTemplate, RawString(HKEY_CURRENT_USER, BackupKey(kExt), L"ShellNew"));
-    AssociateExtension(kExt, false, true, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(L"OtherZip", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_EQ(L"", RawString(HKEY_CLASSES_ROOT, kShellNew, L"NullFile"));
     EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, kShellNew, L"FileName"));
 
     // Taken back again, and this time not given back before the uninstall: our value still goes.
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     SetText(kExt, L"", REG_SZ, L"OtherZip");
     const std::vector<std::wstring> withOurs = ExportRegistry();
-    AssociateExtension(kExt, false, false, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::Off);
     const std::vector<std::wstring> after = ExportRegistry();
     EXPECT_EQ(L"OtherZip", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_FALSE(AnyValueNames(after, L"Korvid")) << ExportDifference(withOurs, after);
@@ -165,10 +165,10 @@ TEST_F(ForeignEntriesTest, OurEntryLeftBehindByAnotherProgramNeverBecomesItsReco
 
 TEST_F(ForeignEntriesTest, KeyWeMadeStaysWithWhatAnotherProgramAddedToIt)
 {
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     SetText(kExt, L"Content Type", REG_SZ, L"application/x-kvtest");
     SetText(kExt, L"PerceivedType", REG_SZ, L"compressed");
-    AssociateExtension(kExt, false, true, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(L"application/x-kvtest", RawString(HKEY_CLASSES_ROOT, kExt, L"Content Type"));
     EXPECT_EQ(L"compressed", RawString(HKEY_CLASSES_ROOT, kExt, L"PerceivedType"));
     EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, kExt, L"")) << "the default value was ours";
@@ -188,11 +188,11 @@ TEST_F(ForeignEntriesTest, WithoutARecordNothingOfAnotherProgramIsDeleted)
         SetText(kShellNew, L"ItemName", REG_SZ, L"Other archive");
         const std::vector<std::wstring> before = ExportRegistry();
 
-        AssociateExtension(kExt, true, true, isKbx, !isKbx);
+        AssociateExtension(kExt, RowChange::Apply, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip), ShellExtension::On);
         RawDeleteTree(HKEY_CURRENT_USER, BackupKey(kExt));
         RawDeleteTree(HKEY_LOCAL_MACHINE, BackupKey(kExt));
         FreshStore();
-        AssociateExtension(kExt, false, true, isKbx, !isKbx);
+        AssociateExtension(kExt, RowChange::Remove, (isKbx ? TemplateKind::Kbx : TemplateKind::Zip), ShellExtension::On);
 
         EXPECT_EQ(L"", RawString(HKEY_CLASSES_ROOT, kExt, L""));
         SetText(kExt, L"", REG_SZ, L"OtherArc.file");
@@ -229,20 +229,20 @@ TEST_F(ForeignEntriesTest, RunWithIntegrationOffKeepsTheRecordOfAnEarlierRun)
 
     ASSERT_TRUE(harness::WriteFileBytes(settings, "Global\\Integration=1\r\n"));
     FreshStore();
-    AssociateExtension(kExt, true, true, false, false);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::On);
     ASSERT_TRUE(RegisterAssociationClasses(L"", L""));
     ASSERT_EQ(L"Korvid", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     FreshStore();
 
     SwitchIntegration(settings, '1', '0');
     FreshStore();
-    AssociateExtension(kExt, true, true, false, false);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::None, ShellExtension::On);
     RegisterAssociationClasses(L"", L"");
     FreshStore();
 
     SwitchIntegration(settings, '0', '1');
     FreshStore();
-    AssociateExtension(kExt, false, true, false, false);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::None, ShellExtension::On);
     RestoreRevExtension();
     FreshStore();
     DeleteFileW(settings.c_str());

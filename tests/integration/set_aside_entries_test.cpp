@@ -82,14 +82,14 @@ TEST_F(SetAsideEntriesTest, CopiesWithoutOurEntryAreGivenBackBeforeANewSetup)
     for (const Case& c : cases) {
         const std::vector<std::wstring> before = OtherProgramsType();
         // The type ours, with its record, as the earlier run left it.
-        AssociateExtension(kExt, true, false, false, true);
+        AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::Off);
         RawDeleteTree(HKEY_CLASSES_ROOT, kShellNew);
         WriteOtherEntry(kSaved, true, true, true);
         WriteOtherEntry(L"", c.fileName, c.itemName, c.data);
 
-        AssociateExtension(kExt, true, true, false, true);
+        AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
         EXPECT_EQ(BesideExecutable(L"zipnew.dat"), RawString(HKEY_CLASSES_ROOT, kShellNew, L"FileName")) << c.label;
-        AssociateExtension(kExt, false, true, false, true);
+        AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
         const std::vector<std::wstring> after = ExportExtension(kExt);
         EXPECT_TRUE(before == after) << c.label << "\n" << ExportDifference(before, after);
         RawDeleteTree(HKEY_CURRENT_USER, L"Software\\Korvid");
@@ -106,15 +106,15 @@ TEST_F(SetAsideEntriesTest, OurTemplateInAnotherFolderIsKnownAsOurs)
         SetText(kExt, L"", REG_SZ, L"CompressedFolder");
         SetText(kShellNew, L"NullFile", REG_SZ, L"");
         const std::vector<std::wstring> before = ExportExtension(kExt);
-        AssociateExtension(kExt, true, true, false, true);
+        AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
         SetText(kShellNew, L"FileName", REG_SZ, L"C:\\Program Files\\Korvid\\zipnew.dat");
 
         if (setupAgain) {
-            AssociateExtension(kExt, true, true, false, true);
+            AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
             EXPECT_EQ(BesideExecutable(L"zipnew.dat"), RawString(HKEY_CLASSES_ROOT, kShellNew, L"FileName"));
             EXPECT_EQ(L"", RawString(HKEY_CLASSES_ROOT, kShellNew, std::wstring(kSaved) + L"NullFile"));
         }
-        AssociateExtension(kExt, false, true, false, true);
+        AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
         const std::vector<std::wstring> after = ExportExtension(kExt);
         EXPECT_TRUE(before == after) << setupAgain << "\n" << ExportDifference(before, after);
         RawDeleteTree(HKEY_CURRENT_USER, L"Software\\Korvid");
@@ -127,10 +127,10 @@ TEST_F(SetAsideEntriesTest, OurTemplateInAnotherFolderIsKnownAsOurs)
 TEST_F(SetAsideEntriesTest, AValueWrittenAgainWhileTheTypeWasOursIsNotOverwritten)
 {
     OtherProgramsType();
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     ASSERT_EQ(kItemName, RawString(HKEY_CLASSES_ROOT, kShellNew, std::wstring(kSaved) + L"ItemName"));
     SetText(kShellNew, L"ItemName", REG_SZ, L"New archive (OtherArc 2)");
-    AssociateExtension(kExt, false, true, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
 
     EXPECT_EQ(L"New archive (OtherArc 2)", RawString(HKEY_CLASSES_ROOT, kShellNew, L"ItemName"));
     EXPECT_EQ(kOtherTemplate, RawString(HKEY_CLASSES_ROOT, kShellNew, L"FileName"));
@@ -152,14 +152,14 @@ TEST_F(SetAsideEntriesTest, WhenACopyCannotBeWrittenTheOtherProgramsValuesStayUn
     SetText(kShellNew, L"NullFile", REG_SZ, L"");
     const std::vector<std::wstring> before = ExportExtension(kExt);
 
-    AssociateExtension(kExt, true, true, false, true);
+    AssociateExtension(kExt, RowChange::Apply, TemplateKind::Zip, ShellExtension::On);
     EXPECT_EQ(L"Korvid.ZIP", RawString(HKEY_CLASSES_ROOT, kExt, L""));
     EXPECT_EQ(kItemName, RawString(HKEY_CLASSES_ROOT, kShellNew, L"ItemName"));
     EXPECT_EQ(L"the other program's own setting", RawString(HKEY_CLASSES_ROOT, kShellNew, longName));
     EXPECT_EQ(L"", RawString(HKEY_CLASSES_ROOT, kShellNew, L"NullFile"));
     EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, kShellNew, L"FileName")) << "no entry of ours over theirs";
 
-    AssociateExtension(kExt, false, true, false, true);
+    AssociateExtension(kExt, RowChange::Remove, TemplateKind::Zip, ShellExtension::On);
     const std::vector<std::wstring> after = ExportExtension(kExt);
     EXPECT_TRUE(before == after) << ExportDifference(before, after);
 }

@@ -100,7 +100,6 @@ void CleanSettingsTest::FreshStore() { ReplaceSettingsStore(nullptr); }
 
 void CleanSettingsTest::RemoveEverything()
 {
-    SetRegistryView(false);
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)}) {
             RawDeleteTree(root, kProductPath, view);

@@ -119,28 +119,28 @@ TEST_F(RegistryValues, ReadStringValueReadsLongValuesWhole)
 TEST_F(RegistryValues, TheThirtyTwoBitViewTakesWritesReadsAndKeyDeletions)
 {
     const std::wstring wowPath = L"Software\\Wow6432Node\\Korvid\\Setup";
-    SetRegistryView(true);
-    EXPECT_EQ(ERROR_SUCCESS, WriteString(HKEY_LOCAL_MACHINE, L"Setup", L"Where", L"32"));
+    EXPECT_EQ(ERROR_SUCCESS, WriteString(HKEY_LOCAL_MACHINE, L"Setup", L"Where", L"32", RegistryView::Wow32));
     EXPECT_TRUE(ValueExists(HKEY_LOCAL_MACHINE, wowPath, L"Where"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup"));
     wchar_t buffer[16];
-    EXPECT_TRUE(ReadString(HKEY_LOCAL_MACHINE, L"Setup", L"Where", buffer, 16, L""));
+    EXPECT_TRUE(ReadString(HKEY_LOCAL_MACHINE, L"Setup", L"Where", buffer, 16, L"", RegistryView::Wow32));
     EXPECT_EQ(std::wstring(L"32"), buffer);
+    // A call that names no view works in the own one, whatever an earlier call named.
+    EXPECT_FALSE(ReadString(HKEY_LOCAL_MACHINE, L"Setup", L"Where", buffer, 16, L""));
 
-    DeleteKey(HKEY_LOCAL_MACHINE, L"Setup");
+    DeleteKey(HKEY_LOCAL_MACHINE, L"Setup", RegistryView::Wow32);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, wowPath));
-    SetRegistryView(false);
 }
 
-TEST_F(RegistryValues, DeleteValueWorksInTheOwnViewWhateverTheViewSetting)
+TEST_F(RegistryValues, DeleteValueWorksInTheViewItIsGiven)
 {
     RawSetString(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both", L"64");
     RawSetString(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both", L"32", KEY_WOW64_32KEY);
-    SetRegistryView(true);
     DeleteValue(HKEY_LOCAL_MACHINE, L"Setup", L"Both");
-    SetRegistryView(false);
     EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both"));
     EXPECT_EQ(L"32", RawString(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both", KEY_WOW64_32KEY));
+    DeleteValue(HKEY_LOCAL_MACHINE, L"Setup", L"Both", RegistryView::Wow32);
+    EXPECT_EQ(L"<missing>", RawString(HKEY_LOCAL_MACHINE, std::wstring(kProductPath) + L"\\Setup", L"Both", KEY_WOW64_32KEY));
     DeleteValue(HKEY_LOCAL_MACHINE, L"NoSuchKey", L"Both");  // a missing key is no error
 }
 

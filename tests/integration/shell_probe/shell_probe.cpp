@@ -50,7 +50,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring operation = argv[1];
     bool result = true;
     if (operation == L"extensions") {
-        RegisterShellExtensions(uninstall, options);
+        RegisterShellExtensions(uninstall ? RowChange::Remove : RowChange::Apply, options);
     } else if (operation == L"package") {
         RunContextMenuPackageInstaller(install, options.extAll);
     } else if (operation == L"shortcuts") {
