@@ -281,7 +281,8 @@ GiveBackStep PlanStep(const std::wstring& extension, bool ours, bool hasTemplate
 
 GiveBackStep PlanExtension(size_t row, const std::wstring& extension)
 {
-    return PlanStep(extension, IsAssociatedWithProduct(extension), kArchiveTypeTable[row].newFileTemplate != TemplateKind::None);
+    const bool hasTemplate = kArchiveTypeTable[row].newFileTemplate != TemplateKind::None;
+    return PlanStep(extension, IsAssociatedWithProduct(extension), hasTemplate);
 }
 
 GiveBackStep PlanVolumeExtension()
@@ -294,10 +295,6 @@ void GiveBack(const GiveBackStep& step)
     if (step.hasTemplate) RestoreNewFileTemplate(step.templatePlan);
     if (step.ours) RestorePreviousClass(step);
 }
-
-}  // namespace
-
-namespace {
 
 // check: what this run found out about the extension's owner just before.
 void Associate(const std::wstring& extension, RowChange change, TemplateKind kind, ShellExtension shellExt,

@@ -234,7 +234,8 @@ void RestoreNewFileTemplate(const TemplateRestorePlan& plan)
     if (!plan.acts) return;
     if (plan.removeOurs) DeleteValue(HKEY_CLASSES_ROOT, plan.key, kFileNameValue);
     GiveSetAsideBack(plan.key, plan.setAside);
-    if (!plan.rememberedName.empty()) WriteString(HKEY_CLASSES_ROOT, plan.key, plan.rememberedName, plan.rememberedText);
+    if (!plan.rememberedName.empty())
+        WriteString(HKEY_CLASSES_ROOT, plan.key, plan.rememberedName, plan.rememberedText);
     // Empty now only when we made it: an entry of another program is never set aside from an
     // empty key, and what is given back fills the key again.
     DeleteClassesKeyIfEmpty(plan.key);

@@ -47,7 +47,10 @@ std::wstring ValueData(const RegistryValue& value)
 class Listing {
 public:
     explicit Listing(UninstallPreview& preview) : preview_(preview) {}
-    void Add(const wchar_t* what, const std::wstring& item) { preview_.lines.push_back(std::wstring(what) + L": " + item); }
+    void Add(const wchar_t* what, const std::wstring& item)
+    {
+        preview_.lines.push_back(std::wstring(what) + L": " + item);
+    }
 
 private:
     UninstallPreview& preview_;
@@ -158,7 +161,8 @@ void ListRows(Listing& listing, bool entryStays)
         }
         if (!goes) continue;
         keysGone.insert(KeyIdentity(row, row.key));
-        listing.Add(L"remove key", keyText + (row.removal == RowRemoval::KeyTree ? L"; with everything below it" : L""));
+        const bool tree = row.removal == RowRemoval::KeyTree;
+        listing.Add(L"remove key", keyText + (tree ? L"; with everything below it" : L""));
     }
 }
 
@@ -228,7 +232,8 @@ struct FolderWalk {
                 listing.Add(L"delete folder", fullPath);
                 return true;
             }
-            listing.Add(L"stays", fullPath + (isListed ? L"; it holds entries that stay" : L"; the list does not name it"));
+            listing.Add(L"stays",
+                        fullPath + (isListed ? L"; it holds entries that stay" : L"; the list does not name it"));
             return false;
         }
         if (!isListed) {

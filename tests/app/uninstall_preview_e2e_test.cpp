@@ -39,7 +39,8 @@ std::wstring Lower(std::wstring text)
 std::vector<std::wstring> ReadLines(const std::wstring& path)
 {
     std::vector<std::wstring> lines;
-    for (const std::string& line : harness::TextLines(harness::ReadFileBytes(path))) lines.push_back(harness::FromUtf8(line));
+    for (const std::string& line : harness::TextLines(harness::ReadFileBytes(path)))
+        lines.push_back(harness::FromUtf8(line));
     return lines;
 }
 
@@ -251,8 +252,9 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
     for (ListedItem& item : items) {
         if (!changed.count(item.identity) && changed.count(item.shared)) item.identity = item.shared;
         if (item.what == L"exit code" || item.what == L"archive type" || item.what == L"refused list entry") continue;
-        if (Changes(item) && !changed.count(item.identity)) mismatches += "\n  listed, not changed: " + Narrow(item.line);
-        if (!Changes(item) && changed.count(item.identity)) mismatches += "\n  listed as staying, changed: " + Narrow(item.line);
+        const bool isChanged = changed.count(item.identity) != 0;
+        if (Changes(item) && !isChanged) mismatches += "\n  listed, not changed: " + Narrow(item.line);
+        if (!Changes(item) && isChanged) mismatches += "\n  listed as staying, changed: " + Narrow(item.line);
     }
     // Each change was listed, itself or with the key or folder that held it.
     for (const std::wstring& identity : changed) {
@@ -290,6 +292,54 @@ TEST_F(UninstallPreview, WaitsForTheRunLockAndWritesIntoANamedLog)
         listed = listed || line.find(L"preview: delete file: " + tool_) != std::wstring::npos;
     EXPECT_TRUE(listed) << Narrow(log);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(tool_.c_str()));
+}
+
+// The exit code the preview foresees is the one the uninstall then ends with: a file another
+// program holds waits for the restart (3010), a list that is gone while other files are there
+// leaves them (1603), a list naming nothing that may be removed keeps everything (2).
+TEST_F(UninstallPreview, ForeseesTheExitCodeOfTheUninstall)
+{
+    const std::wstring list = folder_ + L"\\Uninstall.lst";
+    struct Case {
+        const char* name;
+        DWORD code;
+        const wchar_t* listed;  // the line the preview must hold
+    } const cases[] = {
+        {"a file in use", 3010, L"preview: delete file at the restart: "},
+        {"the list gone", 1603, L"preview: nothing deleted: "},
+        {"nothing to remove", 2, L"preview: nothing removed: "},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        UniqueFileHandle held;
+        if (each.code == 3010) {
+            held.reset(CreateFileW((folder_ + L"\\Korvid.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held.valid());
+        } else if (each.code == 1603) {
+            ASSERT_TRUE(DeleteFileW(list.c_str()));
+        } else {
+            ASSERT_TRUE(harness::WriteFileBytes(list, "..\\elsewhere.txt\r\n"));
+        }
+        const std::wstring log = out_ + L"\\" + harness::FromUtf8(each.name) + L".log";
+        EXPECT_EQ(0u, Run(L"-preview \"-log=" + log + L"\""));
+        const std::vector<std::wstring> lines = ReadLines(log);
+        bool listed = false;
+        std::wstring foreseen;
+        for (const std::wstring& line : lines) {
+            listed = listed || line.find(each.listed) != std::wstring::npos;
+            const size_t at = line.find(L"preview: exit code: ");
+            if (at != std::wstring::npos) foreseen = line.substr(at + 20);
+        }
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(std::to_wstring(each.code), foreseen);
+        const harness::UninstallRun uninstall = harness::UninstallWithTool(tool_);
+        EXPECT_EQ(each.code, uninstall.exitCode);
+        held.reset();
+        // The next case starts from the whole product again.
+        harness::UninstallWithTool(tool_);
+        ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_));
+    }
 }
 
 }  // namespace
