@@ -14,6 +14,7 @@
 #include "integration/associations.h"
 #include "integration/extension_records.h"
 #include "integration/registration_table.h"
+#include "integration/shortcuts.h"
 #include "settings/classes_values.h"
 #include "settings/product_key.h"
 #include "settings/registry_access.h"
@@ -166,6 +167,17 @@ void ListRows(Listing& listing, bool entryStays)
     }
 }
 
+// Our shortcuts on the desktops and in the start menus, and the program groups they leave empty.
+void ListShortcuts(Listing& listing)
+{
+    for (const std::wstring& path : ShortcutsTheUninstallRemoves()) {
+        if (!path.empty() && IsSeparator(path.back()))
+            listing.Add(L"delete folder", path.substr(0, path.size() - 1));
+        else
+            listing.Add(L"delete file", path);
+    }
+}
+
 // The product's own keys, which hold the previous owners' records and the user's settings.
 void ListProductKeys(Listing& listing)
 {
@@ -311,6 +323,7 @@ UninstallPreview PreviewUninstall()
     const bool filesUnknown = listState == ListState::Missing && FolderHoldsMore(places.folder, toolName);
     ListGiveBack(listing);
     ListRows(listing, filesUnknown);
+    ListShortcuts(listing);
     ListProductKeys(listing);
 
     if (filesUnknown) {

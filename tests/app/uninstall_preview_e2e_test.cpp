@@ -1,6 +1,6 @@
 // -preview on a machine as users have it (archive types of other programs, a typed class value, a
-// New-menu entry of another program with a binary value, values and files added after setup, an
-// entry of the list that points outside the folder): it changes nothing, and what it lists is what
+// New-menu entry of another program with a binary value, shortcuts, values and files added after
+// setup, an entry of the list that points outside the folder): it changes nothing, and what it lists is what
 // the uninstall that follows changes, item by item.
 #include <windows.h>
 
@@ -219,7 +219,7 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
     ASSERT_TRUE(harness::WriteFileBytes(list, harness::ReadFileBytes(list) + "\r\n..\\outside.txt\r\n"));
     ASSERT_TRUE(harness::WriteFileBytes(base_ + L"\\outside.txt", "not the product's"));
 
-    ASSERT_EQ(0u, Run(L"-setup -s -initA111111111111111111D0M0P0S1C1I1"));
+    ASSERT_EQ(0u, Run(L"-setup -s -initA111111111111111111D1M1P1S1C1I1"));
 
     // After setup: the user's files in the program folder, a value another program adds to a type's
     // key that had none before, and one below a class of ours.
@@ -274,6 +274,7 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
         << listing;
     EXPECT_TRUE(has(L"refused list entry: ..\\outside.txt")) << listing;
     EXPECT_TRUE(has(L"stays: " + folder_ + L"\\My notes.txt")) << listing;
+    EXPECT_TRUE(has(L"\\Korvid.lnk")) << listing;
 }
 
 // A preview while another run holds the lock waits as every run does, then ends with the code of
