@@ -21,14 +21,7 @@ bool RegisterAppPath()
     return true;
 }
 
-void UnregisterAppPath()
-{
-    // Setup wrote both views. Where they are one key (Windows 7 and later) the second finds
-    // nothing left; where the 32-bit view is a key of its own (XP x64, Server 2003, Vista) it takes
-    // that.
-    std::vector<RegistrationRow> rows = AppPathRows();
-    RemoveRows(std::vector<RegistrationRow>(rows.rbegin(), rows.rend()));
-}
+void UnregisterAppPath() { RemoveRows(AppPathRemovalRows()); }
 
 std::wstring ThemeIconPath()
 {

@@ -341,19 +341,16 @@ std::vector<RegistrationRow> UninstallEntryRowsOfThisTool()
 std::vector<RegistrationRow> ShellExtensionRemovalRows(bool use32)
 {
     const Build build = BuildOf(use32);
-    std::vector<RegistrationRow> written;
-    // The class keys in the own view too: an older setup wrote both builds there.
-    AddClassRows(written, build, RegistryView::Own);
-    if (build.view != RegistryView::Own) AddClassRows(written, build, build.view);
-    Append(written, ShellExtensionRows(use32, false));
-    Append(written, ContextMenuHandlerRows(use32));
-    // Each build's class rows in reverse, then its handlers in the order they were written.
     std::vector<RegistrationRow> rows;
-    const size_t classRows = build.view != RegistryView::Own ? 6 : 3;
-    for (size_t begin = 0; begin < classRows; begin += 3) {
-        for (size_t row = begin + 3; row > begin; --row) rows.push_back(written[row - 1]);
+    // The class keys in the own view too: an older setup wrote both builds there.
+    for (RegistryView view : {RegistryView::Own, RegistryView::Wow32}) {
+        if (view != RegistryView::Own && view != build.view) continue;
+        std::vector<RegistrationRow> classRows;
+        AddClassRows(classRows, build, view);
+        Append(rows, Reversed(std::move(classRows)));
     }
-    rows.insert(rows.end(), written.begin() + static_cast<std::ptrdiff_t>(classRows), written.end());
+    Append(rows, ShellExtensionRows(use32, false));
+    Append(rows, ContextMenuHandlerRows(use32));
     return rows;
 }
 
@@ -363,12 +360,24 @@ std::vector<RegistrationRow> DefaultProgramsRemovalRows()
     return Reversed(DefaultProgramsRows());
 }
 
-std::vector<RegistrationRow> ClassesAndAppPathRemovalRows()
+std::vector<RegistrationRow> AssociationClassRemovalRows()
 {
-    std::vector<RegistrationRow> rows;
     // The classes go whole, with what others added below them.
-    Append(rows, Reversed(AssociationClassRows(L"", L"")));
-    Append(rows, Reversed(AppPathRows()));
+    return Reversed(AssociationClassRows(L"", L""));
+}
+
+std::vector<RegistrationRow> AppPathRemovalRows()
+{
+    // The own view first; where the two views are one key (Windows 7 and later) the 32-bit rows
+    // then find nothing left, where the 32-bit view is a key of its own (XP x64, Server 2003,
+    // Vista) they take that.
+    std::vector<RegistrationRow> rows;
+    for (RegistryView view : {RegistryView::Own, RegistryView::Wow32}) {
+        std::vector<RegistrationRow> ofView;
+        for (const RegistrationRow& row : AppPathRows())
+            if (row.view == view) ofView.push_back(row);
+        Append(rows, Reversed(std::move(ofView)));
+    }
     return rows;
 }
 
@@ -377,7 +386,8 @@ std::vector<RegistrationRow> RowsRemovedWithTheRegistrations()
     std::vector<RegistrationRow> rows = ShellExtensionRemovalRows(true);
     Append(rows, ShellExtensionRemovalRows(false));
     Append(rows, DefaultProgramsRemovalRows());
-    Append(rows, ClassesAndAppPathRemovalRows());
+    Append(rows, AssociationClassRemovalRows());
+    Append(rows, AppPathRemovalRows());
     return rows;
 }
 

@@ -95,7 +95,8 @@ std::vector<RegistrationRow> UninstallEntryRowsOfThisTool();
 // data (from Windows Vista on), the association classes and the application path.
 std::vector<RegistrationRow> ShellExtensionRemovalRows(bool use32);
 std::vector<RegistrationRow> DefaultProgramsRemovalRows();
-std::vector<RegistrationRow> ClassesAndAppPathRemovalRows();
+std::vector<RegistrationRow> AssociationClassRemovalRows();
+std::vector<RegistrationRow> AppPathRemovalRows();
 // All of the above, without the entry, which the uninstall removes last.
 std::vector<RegistrationRow> RowsRemovedWithTheRegistrations();
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "integration/app_path.h"
 #include "integration/associations.h"
 #include "integration/extension_records.h"
 #include "integration/integration_options.h"
@@ -24,14 +25,14 @@ void RemoveRegistrations()
     // product key below.
     DeleteMachineExtensionRecords();
     // The rows of RowsRemovedWithTheRegistrations, in its order: the shell extension and the
-    // Default Programs data (with the machine's product key), then the classes and the application
-    // path.
+    // Default Programs data (with the machine's product key), the classes, the application path.
     RegisterShellExtensions(RowChange::Remove, allOff);
-    RemoveRows(ClassesAndAppPathRemovalRows());
     ApplyShortcuts(allOff, std::wstring());
+    RemoveRows(AssociationClassRemovalRows());
 
     LogRegistryChange(L"removed the product's key of the user", HKEY_CURRENT_USER, L"", nullptr,
                       DeleteKeyTree(HKEY_CURRENT_USER, L""));
+    UnregisterAppPath();
     // Once, for every registration taken back, and delivered before the files it named go.
     NotifyAssociationsChanged(true);
 }

@@ -7,10 +7,13 @@
 #include <sddl.h>
 
 #include <string>
+#include <vector>
 
 #include "fs/path.h"
+#include "harness/machine_snapshot.h"
 #include "harness/saved_registry_value.h"
 #include "integration/app_path.h"
+#include "integration/registration_table.h"
 #include "shell_test_support.h"
 #include "util/unique_resource.h"
 
@@ -157,6 +160,28 @@ TEST(ThemeIcon, NamesAnExistingFileOrNothing)
             icon.Remove();
         EXPECT_EQ(ThemeIconPath(), c.expected) << c.label;
     }
+}
+
+// The check of the rows, as an administrator's preview shows them: each row is absent before setup,
+// present after it, differs once another program changed its data, and is absent again after the
+// removal; its text names the key, the view and the value.
+TEST_F(AppPathTest, EachRowIsCheckedAsAbsentPresentOrDifferent)
+{
+    const std::vector<RegistrationRow> rows = AppPathRows();
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvid.exe (32-bit view) > Path",
+              RowText(rows[3]));
+    for (const RegistrationRow& row : rows) EXPECT_EQ(RowState::Absent, CheckRow(row)) << harness::ToUtf8(RowText(row));
+
+    ASSERT_TRUE(RegisterAppPath());
+    for (const RegistrationRow& row : rows) EXPECT_EQ(RowState::Present, CheckRow(row)) << harness::ToUtf8(RowText(row));
+
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, kAppPathsKey, L"Path", REG_SZ, L"C:\\Elsewhere", 26));
+    EXPECT_EQ(RowState::Present, CheckRow(rows[0]));
+    EXPECT_EQ(RowState::Differs, CheckRow(rows[1]));
+
+    RemoveRows(AppPathRemovalRows());
+    for (const RegistrationRow& row : rows) EXPECT_EQ(RowState::Absent, CheckRow(row)) << harness::ToUtf8(RowText(row));
 }
 
 }  // namespace
