@@ -12,6 +12,7 @@
 #include "fs/held_entries.h"
 #include "fs/path.h"
 #include "integration/associations.h"
+#include "integration/context_menu_package.h"
 #include "integration/extension_records.h"
 #include "integration/registration_table.h"
 #include "integration/shortcuts.h"
@@ -23,6 +24,7 @@
 #include "uninstall/installed_files.h"
 #include "uninstall/run_uninstall.h"
 #include "util/number_text.h"
+#include "util/os_version.h"
 #include "util/run_log.h"
 #include "util/run_state.h"
 #include "util/text_compare.h"
@@ -165,6 +167,16 @@ void ListRows(Listing& listing, bool entryStays)
         const bool tree = row.removal == RowRemoval::KeyTree;
         listing.Add(L"remove key", keyText + (tree ? L"; with everything below it" : L""));
     }
+}
+
+// On Windows 11 the context-menu package goes through its own installer, which the uninstall starts
+// with the 64-bit shell extension's removal.
+void ListContextMenuPackage(Listing& listing)
+{
+    if (!IsWindows11OrLater()) return;
+    const std::wstring installer = ContextMenuPackageInstaller();
+    if (!installer.empty())
+        listing.Add(L"run", installer + L" -Uninstall; it removes the context-menu package of Windows 11");
 }
 
 // Our shortcuts on the desktops and in the start menus, and the program groups they leave empty.
@@ -322,6 +334,7 @@ UninstallPreview PreviewUninstall()
     const std::wstring toolName = NamePart(places.toolPath);
     const bool filesUnknown = listState == ListState::Missing && FolderHoldsMore(places.folder, toolName);
     ListGiveBack(listing);
+    ListContextMenuPackage(listing);
     ListRows(listing, filesUnknown);
     ListShortcuts(listing);
     ListProductKeys(listing);

@@ -136,7 +136,7 @@ bool IsBelow(const std::wstring& identity, const std::wstring& holder)
 bool Changes(const ListedItem& item)
 {
     return item.what != L"stays" && item.what != L"refused list entry" && item.what != L"archive type" &&
-           item.what != L"exit code";
+           item.what != L"exit code" && item.what != L"run";
 }
 
 class UninstallPreview : public testing::Test {
@@ -251,7 +251,9 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
     // Each item listed as changing is changed, each listed as staying is not.
     for (ListedItem& item : items) {
         if (!changed.count(item.identity) && changed.count(item.shared)) item.identity = item.shared;
-        if (item.what == L"exit code" || item.what == L"archive type" || item.what == L"refused list entry") continue;
+        if (item.what == L"exit code" || item.what == L"archive type" || item.what == L"refused list entry" ||
+            item.what == L"run")
+            continue;
         const bool isChanged = changed.count(item.identity) != 0;
         if (Changes(item) && !isChanged) mismatches += "\n  listed, not changed: " + Narrow(item.line);
         if (!Changes(item) && isChanged) mismatches += "\n  listed as staying, changed: " + Narrow(item.line);
