@@ -21,6 +21,7 @@
 #include "settings/registry_access.h"
 #include "settings/registry_log.h"
 #include "settings/settings_store.h"
+#include "uninstall/browser_data.h"
 #include "uninstall/installed_files.h"
 #include "uninstall/run_uninstall.h"
 #include "util/number_text.h"
@@ -338,6 +339,9 @@ UninstallPreview PreviewUninstall()
     ListRows(listing, filesUnknown);
     ListShortcuts(listing);
     ListProductKeys(listing);
+    // Deleted also when the list is gone.
+    const std::wstring browserData = BrowserDataFolderToRemove();
+    if (!browserData.empty()) listing.Add(L"delete folder", browserData + L"; the archiver's browser data");
 
     if (filesUnknown) {
         listing.Add(L"nothing deleted", places.listPath + L" is gone: the files of the install folder, the tool and "

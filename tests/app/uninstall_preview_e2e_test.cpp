@@ -1,6 +1,6 @@
 // -preview on a machine as users have it (archive types of other programs, a typed class value, a
 // New-menu entry of another program with a binary value, shortcuts, values and files added after
-// setup, an entry of the list that points outside the folder): it changes nothing, and what it lists is what
+// setup, the archiver's browser data, an entry of the list that points outside the folder): it changes nothing, and what it lists is what
 // the uninstall that follows changes, item by item.
 #include <windows.h>
 
@@ -228,6 +228,12 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
     ASSERT_TRUE(harness::WriteFileBytes(folder_ + L"\\Projects\\plan.kbx", "mine too"));
     ASSERT_TRUE(WriteClassesText(L".tlz", L"Content Type", REG_SZ, L"application/x-lzip"));
     ASSERT_TRUE(WriteClassesText(L"Korvid\\shell\\open", L"FriendlyAppName", REG_SZ, L"Korvid"));
+    // The archiver's browser data in the temporary folder.
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH + 1, temp));
+    const std::wstring browserData = std::wstring(temp) + L"Korvid.exe.WebView2";
+    ASSERT_TRUE(CreateDirectoryW(browserData.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(harness::WriteFileBytes(browserData + L"\\Local State", "{}"));
 
     const harness::Snapshot beforePreview = Now();
     DWORD previewCode = 1;
@@ -277,6 +283,7 @@ TEST_F(UninstallPreview, ChangesNothingAndListsWhatTheUninstallThenChanges)
     EXPECT_TRUE(has(L"refused list entry: ..\\outside.txt")) << listing;
     EXPECT_TRUE(has(L"stays: " + folder_ + L"\\My notes.txt")) << listing;
     EXPECT_TRUE(has(L"\\Korvid.lnk")) << listing;
+    EXPECT_TRUE(has(L"delete folder: " + browserData)) << listing;
 }
 
 // A preview while another run holds the lock waits as every run does, then ends with the code of
