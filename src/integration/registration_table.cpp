@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 #include "fs/path.h"
 #include "integration/app_path.h"
@@ -459,11 +459,11 @@ LONG ApplyRows(const std::vector<RegistrationRow>& rows)
 {
     LONG first = ERROR_SUCCESS;
     // Rows of one key in a row are written through one key handle.
-    std::unique_ptr<KeyWriter> writer;
+    std::optional<KeyWriter> writer;
     const RegistrationRow* writerRow = nullptr;
     for (const RegistrationRow& row : rows) {
         if (writerRow == nullptr || !SameKey(*writerRow, row)) {
-            writer.reset(new KeyWriter(row.root, row.key, row.view));
+            writer.emplace(row.root, row.key, row.view);
             writerRow = &row;
         }
         first = FirstFailure(first, WriteRowWith(*writer, row));

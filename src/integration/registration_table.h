@@ -105,7 +105,9 @@ std::vector<RegistrationRow> RowsRemovedWithTheRegistrations();
 // the order the uninstall removes them: the entry last.
 std::vector<RegistrationRow> RowsTheUninstallRemoves();
 
-// Reads only.
+// Reads only. A value setup kept as it found it (RowWrite::KeepExisting: a themed icon) differs.
+// While a portable settings file keeps the product's keys, their rows are read from the file; while
+// it forbids integration, every row outside them is absent.
 RowState CheckRow(const RegistrationRow& row);
 // "HKEY_LOCAL_MACHINE\Software\Classes\CLSID\{...} (32-bit view) > ThreadingModel".
 std::wstring RowText(const RegistrationRow& row);
