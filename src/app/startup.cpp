@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/console_text.h"
 #include "app/product_files.h"
 #include "app/run_lock.h"
 #include "app/run_report.h"
@@ -17,6 +18,7 @@
 #include "settings/settings_store.h"
 #include "setup/setup_front_end.h"
 #include "uninstall/run_uninstall.h"
+#include "uninstall/uninstall_preview.h"
 #include "util/com_apartment.h"
 #include "util/dll_search.h"
 #include "util/number_text.h"
@@ -85,7 +87,24 @@ private:
 // kept it from running (kExitAnotherRun) when the lock was held past the wait, or when a setup
 // found that the product had been removed while it waited. A lock that cannot be made at all ends
 // the run with "access denied" instead.
-int RunLockedJob(const ProductFiles& atStart)
+enum class Job { Setup, Uninstall, Preview };
+
+// The preview's listing goes where the administrator asked for a record of the run, else to the
+// console the tool was started from. Changing nothing, it saves no settings file either: the store
+// lets go of its file unwritten.
+int RunPreview()
+{
+    const UninstallPreview preview = PreviewUninstall();
+    GetSettingsStore().ReleaseFile();
+    if (LogWanted()) {
+        for (const std::wstring& line : preview.lines) LogLine(L"preview: " + line);
+    } else {
+        static_cast<void>(WriteToStartingConsole(preview.lines));
+    }
+    return kExitDone;
+}
+
+int RunLockedJob(Job job, const ProductFiles& atStart)
 {
     std::wstring installFolder = ExecutablePath();
     FolderOf(installFolder);
@@ -99,7 +118,7 @@ int RunLockedJob(const ProductFiles& atStart)
     }
     if (locked != FolderLock::Result::Taken) {
         // The run waited for took the product away, its folder with it: the job is done.
-        if (GetRunState().uninstallMode && !PathExists(installFolder) && !PathExists(ExecutablePath())) {
+        if (job == Job::Uninstall && !PathExists(installFolder) && !PathExists(ExecutablePath())) {
             LogLine(L"the product was removed by the run this one waited for: nothing is left to do");
             return kExitDone;
         }
@@ -108,8 +127,9 @@ int RunLockedJob(const ProductFiles& atStart)
     }
     if (LogWanted()) LogLine(L"run lock taken after " + NumberText(GetTickCount() - waitStart) + L" ms");
     LogSettingsPlace();
+    if (job == Job::Preview) return RunPreview();
     int exitCode = kExitDone;
-    if (GetRunState().setupMode) {
+    if (job == Job::Setup) {
         // Integrated now, the product the uninstall took away would leave registrations of files
         // that are gone and no tool to take them back. An uninstall that waited goes on whatever
         // it finds: a run started again must be able to finish the job.
@@ -131,7 +151,7 @@ int RunLockedJob(const ProductFiles& atStart)
     return exitCode;
 }
 
-int RunJob()
+int RunJob(Job job)
 {
     RunState& state = GetRunState();
     // A silent run, setup or uninstall, shows no dialog, and what it asks COM for (shell links, the
@@ -139,17 +159,18 @@ int RunJob()
     // hidden window, and under Wine the desktop process, that a single-threaded one brings. An
     // interactive run keeps the single-threaded apartment that dialogs, the help viewer and the
     // shell's file operations need.
-    const bool windowless = state.IsSilent();
+    const bool windowless = state.IsSilent() || job == Job::Preview;
     // Taken before the wait for the lock: what a run waited for may take the product away.
     const ProductFiles atStart = FindProductFiles();
     ScopedComApartment com(windowless ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
     std::optional<DialogSupport> dialogs;
-    if (state.setupMode && !state.IsSilent()) dialogs.emplace();
+    if (job == Job::Setup && !state.IsSilent()) dialogs.emplace();
 
     LogRunContext();
-    const int exitCode = RunLockedJob(atStart);
-    // Told once the lock is given up: a box left open must not keep other runs waiting.
-    if (exitCode == kExitAnotherRun) TellAnotherRunIsInProgress();
+    const int exitCode = RunLockedJob(job, atStart);
+    // Told once the lock is given up: a box left open must not keep other runs waiting. A preview
+    // shows no window: its exit code says it.
+    if (exitCode == kExitAnotherRun && job != Job::Preview) TellAnotherRunIsInProgress();
     return exitCode;
 }
 
@@ -163,10 +184,13 @@ int RunAsAsked(const SwitchVerdict& verdict)
     // without it, so the run changes nothing. It is silent as the 1639 refusal is: nobody may be
     // there to answer a box.
     if (log == LogOpening::NamedFileUnopenable) return kExitLogUnopenable;
-    // The two jobs never both hold: "setup" is itself a counted switch. A run with neither (the
+    // Setup and uninstall never both hold: "setup" is itself a counted switch. A preview goes before
+    // a setup named with it: a line meant to change nothing never does. A run with no job (the
     // installer's "-msi" probe) needs no COM and no dialog support.
-    if (!GetRunState().setupMode && !GetRunState().uninstallMode) return kExitDone;
-    const int exitCode = RunJob();
+    const RunState& state = GetRunState();
+    if (!verdict.preview && !state.setupMode && !state.uninstallMode) return kExitDone;
+    const Job job = verdict.preview ? Job::Preview : state.setupMode ? Job::Setup : Job::Uninstall;
+    const int exitCode = RunJob(job);
     LogRunSummary();
     return exitCode;
 }

@@ -122,6 +122,8 @@ SwitchVerdict ParseSwitches(const wchar_t* text, bool firstPass)
             Sleep(kWaitMilliseconds);
         } else if (StartsWithKeyword(name, L"warning")) {
             ShowWarningMessage();
+        } else if (StartsWithKeyword(name, L"preview")) {
+            verdict.preview = true;
         } else {
             // "noexplorer" has no effect beyond being counted and known.
             known = StartsWithKeyword(name, L"noexplorer");

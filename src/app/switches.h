@@ -10,6 +10,9 @@
 struct SwitchVerdict {
     // Not one job or known switch among the counted switches of the program's own command line.
     bool refused = false;
+    // "preview": tell what an uninstall would do, changing nothing. A job of its own, taken before
+    // any other that the line names, so that a line meant to change nothing never does.
+    bool preview = false;
     // The switches of that line this program does not know, as written, separated by blanks: what
     // the log names, so that an administrator sees which switch was not understood.
     std::wstring notUnderstood;

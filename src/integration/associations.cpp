@@ -151,10 +151,11 @@ bool SavePreviousOwner(const std::wstring& extension, const ClassState& state, b
     return kept;
 }
 
-// Only what is ours goes: values and keys another program added meanwhile stay. Every type ends in
-// the log and in the run's counts as given back or as failed, with the cause.
-void RestorePreviousClass(const std::wstring& extension, const ExtensionRecord& record)
+// The default value the give-back leaves: only what is ours goes, and values and keys another
+// program added meanwhile stay.
+void PlanClassReturn(GiveBackStep& step)
 {
+    const ExtensionRecord& record = step.record;
     std::wstring previous = record.className;
     DWORD kind = record.kind;
     // A state saved by a damaged earlier run may name our own class, which is about to go.
@@ -162,20 +163,39 @@ void RestorePreviousClass(const std::wstring& extension, const ExtensionRecord& 
         previous.clear();
         kind = REG_SZ;
     }
+    step.deletesClass = !record.existed || kind == REG_NONE;
+    if (!step.deletesClass) {
+        if (kind != REG_EXPAND_SZ) kind = REG_SZ;
+        step.restoredClass = ClassText(previous, kind);
+    }
+    if (record.existed) return;
+    // Left empty once the default value is gone: no other value, and no subkey but a New-menu
+    // entry that goes too.
+    ClassesKeyContents contents;
+    if (ReadClassesKey(step.extension, contents) != ClassesRead::Read) return;
+    size_t others = 0;
+    for (const RegistryValue& value : contents.values)
+        if (!value.name.empty()) ++others;
+    const DWORD subkeysLeft = contents.subkeys - (step.templatePlan.keyGoes && contents.subkeys > 0 ? 1 : 0);
+    step.keyGoes = others == 0 && subkeysLeft == 0;
+}
+
+// Every type ends in the log and in the run's counts as given back or as failed, with the cause.
+void RestorePreviousClass(const GiveBackStep& step)
+{
+    const std::wstring& extension = step.extension;
     LONG result = ERROR_SUCCESS;
-    if (!record.existed || kind == REG_NONE) {
+    if (step.deletesClass) {
         result = DeleteValue(HKEY_CLASSES_ROOT, extension, L"");
         // Nothing there to delete leaves the type as wanted.
         if (result == ERROR_FILE_NOT_FOUND) result = ERROR_SUCCESS;
-        if (!record.existed) DeleteClassesKeyIfEmpty(extension);
+        if (!step.record.existed) DeleteClassesKeyIfEmpty(extension);
     } else {
-        if (kind != REG_EXPAND_SZ) kind = REG_SZ;
-        result = WriteClassesValue(extension, ClassText(previous, kind));
+        result = WriteClassesValue(extension, step.restoredClass);
     }
     CountInSummary(result == ERROR_SUCCESS ? SummaryItem::TypeGivenBack : SummaryItem::GiveBackFailed);
     if (!LogWanted()) return;
-    const std::wstring what = extension + L" back: " + OwnerText(record) + L", from " +
-                              (record.source ? record.source : L"no record (the default value is only emptied)");
+    const std::wstring what = GiveBackText(step);
     if (result == ERROR_SUCCESS)
         LogLine(L"gave " + what);
     else
@@ -242,6 +262,40 @@ void RecordPreviousOwners(const IntegrationOptions& options) { RecordOwners(opti
 
 namespace {
 
+// ours: the extension's class is the archiver's now.
+GiveBackStep PlanStep(const std::wstring& extension, bool ours, bool hasTemplate)
+{
+    GiveBackStep step;
+    step.extension = extension;
+    step.ours = ours;
+    step.hasTemplate = hasTemplate;
+    if (!ours && !hasTemplate) return step;
+    step.record = RecordOf(extension);
+    // Another program may have taken the type back and left our entry, naming a file that is about
+    // to go. The template's key lies below the extension's: it goes first, or the extension's key
+    // would still have a subkey when its own removal is tried.
+    if (hasTemplate) step.templatePlan = PlanTemplateRestore(extension, step.record);
+    if (ours) PlanClassReturn(step);
+    return step;
+}
+
+GiveBackStep PlanExtension(size_t row, const std::wstring& extension)
+{
+    const bool hasTemplate = kArchiveTypeTable[row].newFileTemplate != TemplateKind::None;
+    return PlanStep(extension, IsAssociatedWithProduct(extension), hasTemplate);
+}
+
+GiveBackStep PlanVolumeExtension()
+{
+    return PlanStep(kVolumeExtension, IsVolumeClass(ReadClassState(kVolumeExtension)), false);
+}
+
+void GiveBack(const GiveBackStep& step)
+{
+    if (step.hasTemplate) RestoreNewFileTemplate(step.templatePlan);
+    if (step.ours) RestorePreviousClass(step);
+}
+
 // check: what this run found out about the extension's owner just before.
 void Associate(const std::wstring& extension, RowChange change, TemplateKind kind, ShellExtension shellExt,
                OwnerCheck check)
@@ -278,15 +332,9 @@ void Associate(const std::wstring& extension, RowChange change, TemplateKind kin
         if (templateWanted && hasTemplate) InstallNewFileTemplate(extension, kind);
     }
     const bool ours = taken || IsAssociatedWithProduct(extension);
-    if (ours && (!associate || !templateWanted)) {
-        const ExtensionRecord record = RecordOf(extension);
-        // The template's key lies below the extension's: it goes first, or the extension's key
-        // would still have a subkey when its own removal is tried.
-        if (hasTemplate) RestoreNewFileTemplate(extension, record);
-        if (!associate) RestorePreviousClass(extension, record);
-    } else if (!ours && !associate && hasTemplate) {
-        // Another program took the type back but may have left our entry, naming a file that
-        // is about to go.
+    if (!associate) {
+        GiveBack(PlanStep(extension, ours, hasTemplate));
+    } else if (ours && !templateWanted && hasTemplate) {
         RestoreNewFileTemplate(extension, RecordOf(extension));
     }
 }
@@ -313,12 +361,36 @@ void ApplyAssociations(const IntegrationOptions& options)
     }
 }
 
+std::vector<GiveBackStep> PlanGiveBack()
+{
+    std::vector<GiveBackStep> steps;
+    if (GetSettingsStore().IntegrationAllowed()) {
+        for (size_t row = 0; row < kArchiveTypeCount; ++row) {
+            for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup)) {
+                GiveBackStep step = PlanExtension(row, extension);
+                if (step.ours || step.templatePlan.acts) steps.push_back(std::move(step));
+            }
+        }
+    }
+    GiveBackStep volume = PlanVolumeExtension();
+    if (volume.ours) steps.push_back(std::move(volume));
+    return steps;
+}
+
+std::wstring GiveBackText(const GiveBackStep& step)
+{
+    return step.extension + L" back: " + OwnerText(step.record) + L", from " +
+           (step.record.source ? step.record.source : L"no record (the default value is only emptied)");
+}
+
 void GiveBackAssociations()
 {
+    // With the classes root out of bounds every read there gives nothing.
+    if (!GetSettingsStore().IntegrationAllowed()) return;
+    // Each type is decided just before it is given back, as a preview decides it.
     for (size_t row = 0; row < kArchiveTypeCount; ++row) {
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[row].extensionGroup))
-            Associate(extension, RowChange::Remove, kArchiveTypeTable[row].newFileTemplate, ShellExtension::Off,
-                      OwnerCheck::NotChecked);
+            GiveBack(PlanExtension(row, extension));
     }
 }
 
@@ -352,6 +424,6 @@ void NotifyAssociationsChanged(bool waitForDelivery)
 
 void RestoreRevExtension()
 {
-    if (!IsVolumeClass(ReadClassState(kVolumeExtension))) return;
-    RestorePreviousClass(kVolumeExtension, RecordOf(kVolumeExtension));
+    const GiveBackStep step = PlanVolumeExtension();
+    if (step.ours) GiveBack(step);
 }

@@ -4,9 +4,13 @@
 // can be given back exactly, by any account.
 
 #include <string>
+#include <vector>
 
+#include "integration/extension_records.h"
 #include "integration/integration_options.h"
+#include "integration/new_file_templates.h"
 #include "integration/registration_table.h"
+#include "settings/classes_values.h"
 
 // Whether the extension's class is "Korvid" or "Korvid.ZIP" (any case).
 bool IsAssociatedWithProduct(const std::wstring& extension);
@@ -25,6 +29,26 @@ void ApplyAssociations(const IntegrationOptions& options);
 // The uninstall's pass: every extension the archiver holds goes back to its previous owner. Nothing
 // is recorded (".rev" included, which RestoreRevExtension gives back) and no settings file is saved.
 void GiveBackAssociations();
+
+// What giving one extension back will do, decided from the registry as it is now and changing
+// nothing: the uninstall acts on it, and a preview tells it.
+struct GiveBackStep {
+    std::wstring extension;
+    bool ours = false;  // the archiver's class is in place: it goes back to the record's owner
+    ExtensionRecord record;  // the owner, and where it was read from (source null: no record)
+    bool deletesClass = false;  // the default value goes: there was no key, or no class, before
+    RegistryValue restoredClass;  // otherwise the default value written back, with its type
+    bool keyGoes = false;  // the extension's key had none before and is left empty: it goes
+    bool hasTemplate = false;  // the product's own type or ZIP: our New-menu entry is taken back
+    TemplateRestorePlan templatePlan;
+};
+
+// The give-back of every extension of the 18 types, then of ".rev", in the uninstall's order.
+// Only steps that change something are listed.
+std::vector<GiveBackStep> PlanGiveBack();
+
+// "<extension> back: <owner>, from <record>", as the run's log and a preview name a give-back.
+std::wstring GiveBackText(const GiveBackStep& step);
 
 // The recording pass alone: the previous owner of every extension the record takes that is not
 // ours yet, and of ".rev". With a settings file in use, the file on disk holds them all when this

@@ -20,12 +20,18 @@ const DWORD kRemovalWaitMilliseconds = 20000;
 
 }  // namespace
 
+std::wstring ContextMenuPackageInstaller()
+{
+    if (!GetSettingsStore().IntegrationAllowed()) return std::wstring();
+    if (!PathExists(ExecutableSiblingPath(L"KbxExtPackage.msix"))) return std::wstring();
+    const std::wstring installer = ExecutableSiblingPath(L"KbxExtInstaller.exe");
+    return PathExists(installer) ? installer : std::wstring();
+}
+
 void RunContextMenuPackageInstaller(bool install, bool extAll)
 {
-    if (!GetSettingsStore().IntegrationAllowed()) return;
-    if (!PathExists(ExecutableSiblingPath(L"KbxExtPackage.msix"))) return;
-    const std::wstring installer = ExecutableSiblingPath(L"KbxExtInstaller.exe");
-    if (!PathExists(installer)) return;
+    const std::wstring installer = ContextMenuPackageInstaller();
+    if (installer.empty()) return;
 
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);

@@ -91,28 +91,49 @@ bool SetEntryAside(const std::wstring& key, const ClassesKeyContents& contents)
 // A value of the same name that another program wrote meanwhile is newer than the copy and stays;
 // one that is missing comes back, also when our entry is gone already (a run ended half-way, or a
 // program that took the type back and removed only our value).
-void GiveSetAsideBack(const std::wstring& key, const ClassesKeyContents& contents, bool oursRemoved)
+std::vector<SetAsideReturn> PlanSetAsideReturn(const ClassesKeyContents& contents, bool oursRemoved)
 {
+    std::vector<SetAsideReturn> returns;
     for (const RegistryValue& value : contents.values) {
         if (!IsSetAside(value)) continue;
-        RegistryValue original = value;
-        original.name = value.name.substr(kSetAsidePrefixLength);
-        const bool present = FindValue(contents, original.name.c_str()) != nullptr &&
-                             !(oursRemoved && SameName(original.name, kFileNameValue));
-        if (!present && WriteClassesValue(key, original) != ERROR_SUCCESS) continue;
-        DeleteValue(HKEY_CLASSES_ROOT, key, value.name);
+        SetAsideReturn back;
+        back.original = value;
+        back.original.name = value.name.substr(kSetAsidePrefixLength);
+        back.copyName = value.name;
+        const bool present = FindValue(contents, back.original.name.c_str()) != nullptr &&
+                             !(oursRemoved && SameName(back.original.name, kFileNameValue));
+        back.writeBack = !present;
+        returns.push_back(std::move(back));
+    }
+    return returns;
+}
+
+// A copy whose original could not be written back stays, to be given back by a later run.
+void GiveSetAsideBack(const std::wstring& key, const std::vector<SetAsideReturn>& returns)
+{
+    for (const SetAsideReturn& back : returns) {
+        if (back.writeBack && WriteClassesValue(key, back.original) != ERROR_SUCCESS) continue;
+        DeleteValue(HKEY_CLASSES_ROOT, key, back.copyName);
     }
 }
 
+void GiveSetAsideBack(const std::wstring& key, const ClassesKeyContents& contents, bool oursRemoved)
+{
+    GiveSetAsideBack(key, PlanSetAsideReturn(contents, oursRemoved));
+}
+
 // What installations without set-aside copies remembered: a template path, or "*" for an empty file.
-void GiveRememberedBack(const ExtensionRecord& record, const std::wstring& key)
+void PlanRememberedReturn(const ExtensionRecord& record, TemplateRestorePlan& plan)
 {
     const std::wstring& previous = record.newFileTemplate;
     if (!record.hasTemplate || previous.empty()) return;
-    if (previous[0] == L'*')
-        WriteString(HKEY_CLASSES_ROOT, key, kNullFileValue, L"");
-    else
-        WriteString(HKEY_CLASSES_ROOT, key, kFileNameValue, previous);
+    if (previous[0] == L'*') {
+        plan.rememberedName = kNullFileValue;
+        plan.rememberedText.clear();
+    } else {
+        plan.rememberedName = kFileNameValue;
+        plan.rememberedText = previous;
+    }
 }
 
 bool HasSize(const std::wstring& path, int64_t size)
@@ -178,22 +199,49 @@ void InstallNewFileTemplate(const std::wstring& extension, TemplateKind kind)
     WriteString(HKEY_CLASSES_ROOT, key, kFileNameValue, path);
 }
 
-void RestoreNewFileTemplate(const std::wstring& extension, const ExtensionRecord& record)
+TemplateRestorePlan PlanTemplateRestore(const std::wstring& extension, const ExtensionRecord& record)
 {
-    const std::wstring key = ShellNewKey(extension);
+    TemplateRestorePlan plan;
+    plan.key = ShellNewKey(extension);
     ClassesKeyContents contents;
-    if (ReadClassesKey(key, contents) != ClassesRead::Read) return;
+    if (ReadClassesKey(plan.key, contents) != ClassesRead::Read) return plan;
     const bool ours = NamesOurTemplate(contents);
     const bool anySetAside = AnySetAside(contents);
-    if (!ours && !anySetAside) return;
-
-    if (ours) DeleteValue(HKEY_CLASSES_ROOT, key, kFileNameValue);
+    if (!ours && !anySetAside) return plan;
+    plan.acts = true;
+    plan.removeOurs = ours;
     if (anySetAside) {
-        GiveSetAsideBack(key, contents, ours);
+        plan.setAside = PlanSetAsideReturn(contents, ours);
     } else if (record.existed) {
-        GiveRememberedBack(record, key);
+        PlanRememberedReturn(record, plan);
     }
+    // What the key holds afterwards: its values less ours and the copies, with what comes back.
+    size_t left = 0;
+    for (const RegistryValue& value : contents.values) {
+        if (ours && SameName(value.name, kFileNameValue)) continue;
+        if (IsSetAside(value)) continue;
+        ++left;
+    }
+    for (const SetAsideReturn& back : plan.setAside)
+        if (back.writeBack) ++left;
+    if (!plan.rememberedName.empty()) ++left;
+    plan.keyGoes = left == 0 && contents.subkeys == 0;
+    return plan;
+}
+
+void RestoreNewFileTemplate(const TemplateRestorePlan& plan)
+{
+    if (!plan.acts) return;
+    if (plan.removeOurs) DeleteValue(HKEY_CLASSES_ROOT, plan.key, kFileNameValue);
+    GiveSetAsideBack(plan.key, plan.setAside);
+    if (!plan.rememberedName.empty())
+        WriteString(HKEY_CLASSES_ROOT, plan.key, plan.rememberedName, plan.rememberedText);
     // Empty now only when we made it: an entry of another program is never set aside from an
     // empty key, and what is given back fills the key again.
-    DeleteClassesKeyIfEmpty(key);
+    DeleteClassesKeyIfEmpty(plan.key);
+}
+
+void RestoreNewFileTemplate(const std::wstring& extension, const ExtensionRecord& record)
+{
+    RestoreNewFileTemplate(PlanTemplateRestore(extension, record));
 }

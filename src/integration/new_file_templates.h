@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "integration/archive_types.h"
 #include "integration/extension_records.h"
+#include "settings/classes_values.h"
 
 // Template file names and their exact contents.
 extern const wchar_t kKbxTemplateName[];
@@ -40,3 +42,26 @@ void InstallNewFileTemplate(const std::wstring& extension, TemplateKind kind);
 // unless the key holds our entry or our set-aside copies; the key goes only when nothing is left
 // in it.
 void RestoreNewFileTemplate(const std::wstring& extension, const ExtensionRecord& record);
+
+// One set-aside copy and what becomes of it: its original is written back unless a value of that
+// name is there (newer, it stays), and the copy goes once its original is back.
+struct SetAsideReturn {
+    RegistryValue original;
+    bool writeBack = false;
+    std::wstring copyName;
+};
+
+// What RestoreNewFileTemplate will do, decided from the key as it is now and changing nothing: the
+// uninstall acts on it, and a preview tells it.
+struct TemplateRestorePlan {
+    std::wstring key;  // the extension's "ShellNew" key under the classes root
+    bool acts = false;  // the key holds our entry or set-aside copies
+    bool removeOurs = false;  // our "FileName" goes
+    std::vector<SetAsideReturn> setAside;
+    // An older installation's remembered entry, written back by name: "FileName" or "NullFile".
+    std::wstring rememberedName;
+    std::wstring rememberedText;
+    bool keyGoes = false;  // nothing is left in the key afterwards: it goes
+};
+TemplateRestorePlan PlanTemplateRestore(const std::wstring& extension, const ExtensionRecord& record);
+void RestoreNewFileTemplate(const TemplateRestorePlan& plan);

@@ -96,9 +96,16 @@ bool IsOurs(const std::wstring& file, const std::wstring& archiver)
     }
 }
 
+// Set while a run only tells what the removal would take: the files and folders it would delete.
+std::vector<std::wstring>* g_toldRemovals = nullptr;
+
 // The shortcut goes; a failure is told with its cause and leaves the file where it is.
 void DeleteShortcut(const std::wstring& file)
 {
+    if (g_toldRemovals) {
+        g_toldRemovals->push_back(file);
+        return;
+    }
     const FileResult deleted = DeleteFileEntry(file);
     if (deleted)
         LogLine(L"removed the shortcut " + file);
@@ -223,9 +230,15 @@ bool ApplyProgramGroup(const std::wstring& programsFolder, bool wanted, const st
         FolderScan scan;
         scan.SetPattern(JoinPath(group, L"*"));
         FoundEntry entry;
+        bool allGo = true;
         while (scan.Next(entry)) {
-            if (!entry.isFolder && !entry.isReparsePoint && IsStaleShortcut(entry, shortcuts, wanted))
-                DeleteShortcut(entry.name);
+            const bool stale = !entry.isFolder && !entry.isReparsePoint && IsStaleShortcut(entry, shortcuts, wanted);
+            if (stale) DeleteShortcut(entry.name);
+            allGo = allGo && stale;
+        }
+        if (g_toldRemovals) {
+            if (!wanted && allGo && !entry.error) g_toldRemovals->push_back(group + L"\\");
+            return false;
         }
     }
     if (!wanted) {
@@ -314,4 +327,13 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
         !(haveCommonPrograms && SameFile(userPrograms, commonPrograms))) {
         ApplyProgramGroup(userPrograms, options.linkPrograms && !commonGroupInPlace, texts.desktopFolder, texts);
     }
+}
+
+std::vector<std::wstring> ShortcutsTheUninstallRemoves()
+{
+    std::vector<std::wstring> removals;
+    g_toldRemovals = &removals;
+    ApplyShortcuts(IntegrationOptions(), std::wstring());
+    g_toldRemovals = nullptr;
+    return removals;
 }

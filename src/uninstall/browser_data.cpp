@@ -54,24 +54,40 @@ bool IsOwnedByAnAdministrator(const HeldEntry& folder)
            IsProcessAccount(owner);
 }
 
-}  // namespace
-
-void RemoveBrowserDataFolder()
+// The folder to delete, held, and its path; false when there is none that may be deleted.
+// logRefusal: a folder another account made is told in the log.
+bool HoldFolderToRemove(HeldEntry& folder, std::wstring& path, bool logRefusal)
 {
     const std::wstring temporary = GetTemporaryFolder();
     HeldEntry parent;
-    if (HoldFolderByPath(temporary, parent) != ERROR_SUCCESS) return;
-    HeldEntry folder;
+    if (HoldFolderByPath(temporary, parent) != ERROR_SUCCESS) return false;
     // A file of that name, a junction or another reparse point stays.
-    if (HoldEntryIn(parent, kFolderName, folder) != ERROR_SUCCESS || !folder.IsRealFolder()) return;
+    if (HoldEntryIn(parent, kFolderName, folder) != ERROR_SUCCESS || !folder.IsRealFolder()) return false;
+    path = JoinPath(temporary, kFolderName);
     // A temporary folder that other accounts can write (the system's, or an administrator's set to
     // a shared one) may hold a folder of that name made by anyone: a run with full rights deletes
     // only one an administrator or the system made.
     if (ProcessElevation() != Elevation::NotElevated && !IsOwnedByAnAdministrator(folder)) {
-        if (LogWanted()) LogLine(L"browser data left: another account made " + JoinPath(temporary, kFolderName));
-        return;
+        if (logRefusal && LogWanted()) LogLine(L"browser data left: another account made " + path);
+        return false;
     }
-    const std::wstring path = JoinPath(temporary, kFolderName);
+    return true;
+}
+
+}  // namespace
+
+std::wstring BrowserDataFolderToRemove()
+{
+    HeldEntry folder;
+    std::wstring path;
+    return HoldFolderToRemove(folder, path, false) ? path : std::wstring();
+}
+
+void RemoveBrowserDataFolder()
+{
+    HeldEntry folder;
+    std::wstring path;
+    if (!HoldFolderToRemove(folder, path, true)) return;
     if (DeleteHeldTree(folder))
         LogLine(L"removed the browser data folder " + path);
     else

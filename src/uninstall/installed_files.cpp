@@ -67,13 +67,6 @@ private:
     std::unordered_map<std::wstring, bool> isLink_;
 };
 
-bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
-{
-    std::wstring name = NamePart(fullPath);
-    return CompareTextNoCase(name.c_str(), toolName.c_str()) == 0 ||
-           CompareTextNoCase(name.c_str(), L"Uninstall.lst") == 0;
-}
-
 // " (held by ...)" for a file in use, where the system can tell; asked only for the log.
 std::wstring HoldersText(const std::wstring& path, DWORD error)
 {
@@ -198,18 +191,47 @@ std::wstring ParkingName(const std::wstring& path)
     return candidate;
 }
 
-std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entries, const std::wstring& installFolder)
+bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
 {
-    std::vector<std::wstring> accepted;
+    std::wstring name = NamePart(fullPath);
+    return CompareTextNoCase(name.c_str(), toolName.c_str()) == 0 ||
+           CompareTextNoCase(name.c_str(), L"Uninstall.lst") == 0;
+}
+
+std::vector<JudgedEntry> JudgeEntries(const std::vector<std::wstring>& entries, const std::wstring& installFolder)
+{
+    std::vector<JudgedEntry> judged;
+    judged.reserve(entries.size());
     LinkedFolders linkedFolders(installFolder);
     for (const std::wstring& entry : entries) {
         // A planted line must never reach outside the install folder.
-        if (IsEntryInsideFolder(entry) && !linkedFolders.PassesThroughLink(entry))
-            accepted.push_back(entry);
-        else if (LogWanted())
-            LogLine(L"list entry refused (outside the install folder or through a link): " + entry);
+        EntryRefusal refusal = EntryRefusal::None;
+        if (!IsEntryInsideFolder(entry))
+            refusal = EntryRefusal::OutsideFolder;
+        else if (linkedFolders.PassesThroughLink(entry))
+            refusal = EntryRefusal::ThroughLink;
+        judged.push_back({entry, refusal});
     }
+    return judged;
+}
+
+std::vector<std::wstring> AcceptedEntries(const std::vector<JudgedEntry>& judged)
+{
+    std::vector<std::wstring> accepted;
+    for (const JudgedEntry& entry : judged)
+        if (entry.refusal == EntryRefusal::None) accepted.push_back(entry.entry);
     return accepted;
+}
+
+std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entries, const std::wstring& installFolder)
+{
+    const std::vector<JudgedEntry> judged = JudgeEntries(entries, installFolder);
+    if (LogWanted()) {
+        for (const JudgedEntry& entry : judged)
+            if (entry.refusal != EntryRefusal::None)
+                LogLine(L"list entry refused (outside the install folder or through a link): " + entry.entry);
+    }
+    return AcceptedEntries(judged);
 }
 
 bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::wstring& installFolder,

@@ -4,9 +4,31 @@
 #include <string>
 #include <vector>
 
+// Why a list entry is not acted on.
+enum class EntryRefusal {
+    None,
+    OutsideFolder,  // absolute, leaving the folder, a drive or stream name
+    ThroughLink,    // a folder on its way is a junction or symbolic link
+};
+
+struct JudgedEntry {
+    std::wstring entry;  // as listed, relative to the install folder
+    EntryRefusal refusal = EntryRefusal::None;
+};
+
+// Every entry of the list with the verdict on it, in list order; nothing is logged.
+std::vector<JudgedEntry> JudgeEntries(const std::vector<std::wstring>& entries, const std::wstring& installFolder);
+
 // The entries that may be deleted: those inside the install folder (which ends in a backslash)
-// that pass through no linked folder on their way, in list order.
+// that pass through no linked folder on their way, in list order. Each refused entry is logged.
 std::vector<std::wstring> EntriesToRemove(const std::vector<std::wstring>& entries, const std::wstring& installFolder);
+
+// The accepted entries of JudgeEntries, as EntriesToRemove gives them.
+std::vector<std::wstring> AcceptedEntries(const std::vector<JudgedEntry>& judged);
+
+// Whether the entry is the running tool's file or the list (by name, in any folder): those are not
+// deleted with the listed files but once the passes are over.
+bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName);
 
 // Deletes every entry of EntriesToRemove, in passes until one deletes nothing, so that a folder
 // listed before its contents goes once it is empty. Each entry is reached from the install folder's

@@ -68,24 +68,6 @@ bool ReadWhole(DiskFile& file, std::string& bytes)
     return true;
 }
 
-enum class ListState { Read, Missing, Unopened, NoEntry };
-
-ListState ReadInstallList(DiskFile& list, const std::wstring& listPath, const std::wstring& installFolder,
-                          std::vector<std::wstring>& entries)
-{
-    std::string bytes;
-    if (!list.Open(listPath, DiskFile::kOpenShareWrite)) {
-        return PathExists(listPath) ? ListState::Unopened : ListState::Missing;
-    }
-    if (!ReadWhole(list, bytes)) return ListState::Unopened;
-    const bool holdsText = ListHoldsText(bytes);
-    // Entries that are refused (absolute, leaving the folder, through a link) are none to act on.
-    entries = EntriesToRemove(ParseInstallList(bytes), installFolder);
-    // Deleting such a list and the tool would leave every installed file without a way to remove it.
-    if (entries.empty() && holdsText) return ListState::NoEntry;
-    return ListState::Read;
-}
-
 // The text names the list; one from a language file may have its placeholder only.
 void ReportList(UINT id, const wchar_t* caption, UINT flags)
 {
@@ -108,24 +90,6 @@ std::wstring FilesLeftText(const std::wstring& message, const std::vector<std::w
     return text;
 }
 
-// Entries of the install folder other than those the run itself still deals with: the tool, its
-// language file, the list and the run lock's file. Read when the list is gone, to tell whether the
-// folder still holds anything.
-bool FolderHoldsMore(const std::wstring& installFolder, const std::wstring& toolName)
-{
-    FolderScan scan;
-    scan.SetPattern(installFolder + L"*");
-    FoundEntry entry;
-    while (scan.Next(entry)) {
-        const std::wstring name = NamePart(entry.name);
-        bool known = false;
-        for (const wchar_t* own : {toolName.c_str(), L"uninstall.lng", kListName, L"Uninstall.lock"})
-            known = known || CompareTextNoCase(name.c_str(), own) == 0;
-        if (!known) return true;
-    }
-    return entry.error;
-}
-
 // Deletes a file of ours whatever its attributes; true when it is gone.
 bool DeleteOwnFile(const std::wstring& path)
 {
@@ -146,6 +110,63 @@ void RemoveUninstallEntry() { RemoveRows(UninstallEntryRowsOfThisTool()); }
 
 }  // namespace
 
+InstallPlaces FindInstallPlaces()
+{
+    InstallPlaces places;
+    places.toolPath = ExecutablePath();
+    std::wstring folder = places.toolPath;
+    FolderOf(folder);
+    if (folder.empty() || folder == places.toolPath) return places;
+    places.folderPath = folder;
+    EnsureTrailingBackslash(folder);
+    places.folder = folder;
+    // The list is taken from the install folder even when it could not be made current, so that
+    // its entries and the folder they are resolved against always belong together.
+    places.listPath = folder + kListName;
+    return places;
+}
+
+ListState ReadInstallList(DiskFile& list, const std::wstring& listPath, const std::wstring& installFolder,
+                          std::vector<std::wstring>& entries, std::vector<JudgedEntry>* judged)
+{
+    std::string bytes;
+    if (!list.Open(listPath, DiskFile::kOpenShareWrite)) {
+        return PathExists(listPath) ? ListState::Unopened : ListState::Missing;
+    }
+    if (!ReadWhole(list, bytes)) return ListState::Unopened;
+    const bool holdsText = ListHoldsText(bytes);
+    // Entries that are refused (absolute, leaving the folder, through a link) are none to act on.
+    if (judged) {
+        *judged = JudgeEntries(ParseInstallList(bytes), installFolder);
+        entries = AcceptedEntries(*judged);
+    } else {
+        entries = EntriesToRemove(ParseInstallList(bytes), installFolder);
+    }
+    // Deleting such a list and the tool would leave every installed file without a way to remove it.
+    if (entries.empty() && holdsText) return ListState::NoEntry;
+    return ListState::Read;
+}
+
+bool IsRunsOwnEntry(const std::wstring& name, const std::wstring& toolName)
+{
+    bool known = false;
+    for (const wchar_t* own : {toolName.c_str(), L"uninstall.lng", kListName, L"Uninstall.lock"})
+        known = known || CompareTextNoCase(name.c_str(), own) == 0;
+    return known;
+}
+
+// Read when the list is gone, to tell whether the folder still holds anything.
+bool FolderHoldsMore(const std::wstring& installFolder, const std::wstring& toolName)
+{
+    FolderScan scan;
+    scan.SetPattern(installFolder + L"*");
+    FoundEntry entry;
+    while (scan.Next(entry)) {
+        if (!IsRunsOwnEntry(NamePart(entry.name), toolName)) return true;
+    }
+    return entry.error;
+}
+
 void RemoveEmptyInstallFolder(const std::wstring& folder)
 {
     LeaveFolder();
@@ -155,16 +176,13 @@ void RemoveEmptyInstallFolder(const std::wstring& folder)
 int RunUninstall(const std::function<void()>& releaseFolderLock)
 {
     const bool silent = GetRunState().IsSilent();
-    const std::wstring toolPath = ExecutablePath();
-    std::wstring installFolder = toolPath;
-    FolderOf(installFolder);
-    if (installFolder.empty() || installFolder == toolPath) return kExitDone;
-    SetCurrentFolder(installFolder);
-    const std::wstring folderPath = installFolder;  // without the trailing backslash
-    EnsureTrailingBackslash(installFolder);
-    // The list is taken from the install folder even when it could not be made current, so that
-    // its entries and the folder they are resolved against always belong together.
-    const std::wstring listPath = installFolder + kListName;
+    const InstallPlaces places = FindInstallPlaces();
+    if (places.folder.empty()) return kExitDone;
+    const std::wstring& toolPath = places.toolPath;
+    const std::wstring& installFolder = places.folder;
+    const std::wstring& folderPath = places.folderPath;
+    const std::wstring& listPath = places.listPath;
+    SetCurrentFolder(folderPath);
 
     // A run this one waited for has removed the product, this run's own file included (it moved it
     // out): the job is done. At most an empty folder is left, which this run's current folder kept.

@@ -4,6 +4,39 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "uninstall/installed_files.h"
+
+class DiskFile;
+
+// Where the run finds the product: the tool's own file, the install folder (with and without its
+// trailing backslash) and the list of installed files in it. folder is empty when the tool's path
+// names no folder.
+struct InstallPlaces {
+    std::wstring toolPath;
+    std::wstring folder;  // with the trailing backslash
+    std::wstring folderPath;  // without it
+    std::wstring listPath;
+};
+InstallPlaces FindInstallPlaces();
+
+// Read: entries to act on. Missing: no list (an interrupted run deleted it, or another run is at
+// work). Unopened: there but not readable. NoEntry: text of which no entry may be removed.
+enum class ListState { Read, Missing, Unopened, NoEntry };
+
+// Opens and reads the list, keeping it open in list (so that it stays while the run works), and
+// gives the entries that may be removed. judged: when given, every entry with its verdict, and
+// refused entries are not logged.
+ListState ReadInstallList(DiskFile& list, const std::wstring& listPath, const std::wstring& installFolder,
+                          std::vector<std::wstring>& entries, std::vector<JudgedEntry>* judged = nullptr);
+
+// Whether the install folder holds entries other than those the run itself deals with: the tool,
+// its language file, the list and the run lock's file. Asked when the list is gone.
+bool FolderHoldsMore(const std::wstring& installFolder, const std::wstring& toolName);
+
+// Whether the name is one of those entries of the run's own.
+bool IsRunsOwnEntry(const std::wstring& name, const std::wstring& toolName);
 
 // Asks for confirmation (unless silent), takes back the registrations, deletes the installed files
 // named in Uninstall.lst and the language file, moves the tool out of the install folder, removes

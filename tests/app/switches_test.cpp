@@ -339,3 +339,23 @@ TEST_F(Switches, LogIsTakenFromEitherLineAndNeverCounted)
         EXPECT_FALSE(verdict.refused) << c.line;
     }
 }
+
+// "preview" is a job of its own, by prefix as every keyword: never the uninstall, never refused.
+TEST_F(Switches, PreviewIsAJobOfItsOwn)
+{
+    const struct {
+        const wchar_t* line;
+        bool preview;
+        bool refused;
+    } cases[] = {
+        {L"x -preview", true, false},   {L"x /PREVIEW -s", true, false}, {L"x -previewnow", true, false},
+        {L"x -preview -log", true, false}, {L"x -prev", false, true},    {L"x", false, false},
+    };
+    for (const auto& each : cases) {
+        GetRunState() = RunState{};
+        const SwitchVerdict verdict = ParseSwitches(each.line, false);
+        EXPECT_EQ(each.preview, verdict.preview) << each.line;
+        EXPECT_EQ(each.refused, verdict.refused) << each.line;
+        EXPECT_EQ(!each.preview && !each.refused, GetRunState().uninstallMode) << each.line;
+    }
+}

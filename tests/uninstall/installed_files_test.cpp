@@ -291,6 +291,35 @@ TEST(InstalledFiles, RefusedEntriesAreNoneToRemove)
     EXPECT_EQ(std::vector<std::wstring>{L"inside.txt"}, EntriesToRemove(mixed, install.folder + L"\\"));
 }
 
+// What a preview tells of each refused entry: whether it leaves the folder or passes a link.
+TEST(InstalledFiles, EachRefusedEntrySaysWhy)
+{
+    InstallFolder install(L"refusal-reasons");
+    const std::wstring elsewhere = install.root + L"\\elsewhere";
+    ASSERT_TRUE(MakeFolder(elsewhere));
+    ASSERT_TRUE(harness::MakeFolderLink(install.Path(L"data"), elsewhere));
+    struct Unlink {
+        std::wstring link;
+        ~Unlink() { harness::RemoveFolderLink(link); }
+    } unlink{install.Path(L"data")};
+    const struct {
+        const wchar_t* entry;
+        EntryRefusal refusal;
+    } cases[] = {
+        {L"inside.txt", EntryRefusal::None},          {L"data", EntryRefusal::None},
+        {L"..\\outside.txt", EntryRefusal::OutsideFolder}, {L"C:\\outside.txt", EntryRefusal::OutsideFolder},
+        {L"data\\a.txt", EntryRefusal::ThroughLink},
+    };
+    std::vector<std::wstring> entries;
+    for (const auto& each : cases) entries.push_back(each.entry);
+    const std::vector<JudgedEntry> judged = JudgeEntries(entries, install.folder + L"\\");
+    ASSERT_EQ(entries.size(), judged.size());
+    for (size_t i = 0; i < judged.size(); ++i) {
+        EXPECT_EQ(cases[i].entry, judged[i].entry);
+        EXPECT_EQ(cases[i].refusal, judged[i].refusal) << i;
+    }
+}
+
 // A listed folder swapped for a link after the list's entries were checked and before they are
 // deleted (possible wherever users can write the install folder): the folder behind the link keeps
 // every file and subfolder.
