@@ -11,6 +11,7 @@
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "setup/context_items_dialog.h"
+#include "setup/option_boxes.h"
 #include "setup/setup_choices.h"
 #include "util/os_version.h"
 #include "util/run_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "uninstall/install_list.h"
+#include "fs/install_list.h"
 
 TEST(InstallList, LinesAreTrimmedAtTheEndOnly)
 {
