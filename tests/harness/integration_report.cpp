@@ -8,6 +8,8 @@
 #include <map>
 
 #include "harness/foreign_types.h"
+#include "harness/product_registry.h"
+#include "harness/shell_folder.h"
 #include "harness/test_files.h"
 #include "util/com_ptr.h"
 #include "util/unique_resource.h"
@@ -48,12 +50,6 @@ std::wstring TextOr(HKEY root, const std::wstring& key, const wchar_t* name, con
     return ReadText(root, key, name, text, view) ? text : std::wstring(missing);
 }
 
-bool KeyExists(HKEY root, const std::wstring& key, REGSAM view = 0)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, handle.put()) == ERROR_SUCCESS;
-}
-
 size_t CountValues(HKEY root, const std::wstring& key)
 {
     UniqueHkey handle;
@@ -69,13 +65,6 @@ size_t CountValues(HKEY root, const std::wstring& key)
         total += CountValues(root, key + L"\\" + name);
     }
     return total;
-}
-
-std::wstring ShellFolder(int id)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-    return path;
 }
 
 std::wstring ShortcutTarget(const std::wstring& path)

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/product_registry.h"
+
 namespace assoc_test {
 
-bool KeyExists(HKEY root, const std::wstring& path);
+using harness::KeyExists;
 bool ValueExists(HKEY root, const std::wstring& path, const std::wstring& name);
 // The value's text, or "<missing>".
 std::wstring RawString(HKEY root, const std::wstring& path, const std::wstring& name);
