@@ -1,6 +1,7 @@
 #include "app/product_files.h"
 
 #include "fs/file_ops.h"
+#include "fs/install_list.h"
 #include "fs/path.h"
 
 bool ProductFiles::KeepsAllOf(const ProductFiles& earlier) const
@@ -13,6 +14,6 @@ ProductFiles FindProductFiles()
     ProductFiles found;
     found.tool = PathExists(ExecutablePath());
     found.archiver = PathExists(ExecutableSiblingPath(L"Korvid.exe"));
-    found.list = PathExists(ExecutableSiblingPath(L"Uninstall.lst"));
+    found.list = PathExists(ExecutableSiblingPath(kInstallListName));
     return found;
 }

@@ -6,19 +6,6 @@
 
 #include "fs/second_attempt.h"
 
-bool MoveEntry(const std::wstring& from, const std::wstring& to)
-{
-    if (!IsCallablePath(to)) return false;
-    // The target takes the same form as the source in each attempt.
-    bool moved = CallWithSecondAttempt(from, [&to](const std::wstring& source) {
-        if (source.compare(0, 4, L"\\\\?\\") != 0 || to.compare(0, 4, L"\\\\?\\") == 0)
-            return MoveFileW(source.c_str(), to.c_str()) != FALSE;
-        std::wstring target;
-        return ToExtendedLengthPath(to, target) && MoveFileW(source.c_str(), target.c_str()) != FALSE;
-    }, [](bool ok) { return !ok; });
-    return moved;
-}
-
 bool DeleteAtRestart(const std::wstring& path)
 {
     return CallWithSecondAttempt(

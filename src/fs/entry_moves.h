@@ -1,11 +1,9 @@
 #pragma once
-// Renames, deletion at the next restart and short names of single entries, each with the second
-// attempt in the extended-length form (see second_attempt.h).
+// Deletion at the next restart and short names of single entries, each with the second attempt in
+// the extended-length form (see second_attempt.h).
 
 #include <string>
 
-// Renames a file or folder within its volume; an existing target is never replaced.
-bool MoveEntry(const std::wstring& from, const std::wstring& to);
 // Hands the entry to the system for deletion at the next restart. Needs write access to the
 // machine's session settings.
 bool DeleteAtRestart(const std::wstring& path);

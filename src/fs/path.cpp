@@ -8,7 +8,6 @@
 
 #include "fs/file_ops.h"
 #include "util/com_ptr.h"
-#include "util/registry_text.h"
 #include "util/text_buffer.h"
 
 namespace {
@@ -234,10 +233,8 @@ bool RoamingDataFolder(std::wstring& out)
     return PathExists(out);
 }
 
-std::wstring DataFolder()
+std::wstring DataFolder(const std::wstring& configured)
 {
-    std::wstring configured;
-    ReadRegistryText(HKEY_CURRENT_USER, L"Software\\Korvid\\Paths", L"AppData", SIZE_MAX, configured);
     if (!configured.empty() && PathExists(configured)) return configured;
     std::wstring roaming;
     if (RoamingDataFolder(roaming)) return roaming;

@@ -37,6 +37,7 @@ bool SetCurrentFolder(const std::wstring& path);
 
 // The product folder in the roaming application data; true when it exists.
 bool RoamingDataFolder(std::wstring& out);
-// Where the product keeps its per-user data: the "AppData" setting, the roaming product folder, or
-// the executable's folder, the first that exists.
-std::wstring DataFolder();
+// Where the product keeps its per-user data: the configured folder (the product's "AppData"
+// setting, empty when there is none), the roaming product folder, or the executable's folder, the
+// first that exists.
+std::wstring DataFolder(const std::wstring& configured);

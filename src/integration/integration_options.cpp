@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "dialog_ids.h"
 #include "integration/associations.h"
-#include "loc/dialog_controls.h"
 #include "settings/key_writer.h"
 #include "settings/registry_access.h"
-#include "settings/settings_store.h"
 #include "util/os_version.h"
 
 namespace {
@@ -34,18 +31,6 @@ void KeepForeignOwner(IntegrationOptions& options, size_t index)
     ReadString(HKEY_CLASSES_ROOT, extension, L"", owner, kOwnerClassCapacity, L"");
     if (owner[0] != 0 || index == kJarTypeIndex) options.associate[index] = false;
 }
-
-struct Box {
-    int id;
-    bool IntegrationOptions::*field;
-};
-
-const Box kOtherBoxes[] = {
-    {IDC_LINKDESKTOP, &IntegrationOptions::linkDesktop},   {IDC_LINKSTARTMENU, &IntegrationOptions::linkStartMenu},
-    {IDC_LINKPROGRAMS, &IntegrationOptions::linkPrograms}, {IDC_SHELLEXT, &IntegrationOptions::shellExt},
-    {IDC_SHELLCASCADED, &IntegrationOptions::cascadedMenu}, {IDC_SHELLICONS, &IntegrationOptions::menuIcons},
-    {IDC_SHELLLEGACYMENU, &IntegrationOptions::legacyMenu},
-};
 
 }  // namespace
 
@@ -82,24 +67,4 @@ void SaveIntegrationOptions(const IntegrationOptions& options)
     setup.WriteDword(L"CascadedMenu", options.cascadedMenu ? 1 : 0);
     setup.WriteDword(L"MenuIcons", options.menuIcons ? 1 : 0);
     setup.WriteDword(L"LegacyMenu", options.legacyMenu ? 1 : 0);
-}
-
-void OptionsToDialog(HWND dialog, const IntegrationOptions& options)
-{
-    for (size_t i = 0; i < kArchiveTypeCount; ++i)
-        CheckDlgButton(dialog, kArchiveTypeTable[i].boxId, options.associate[i] ? BST_CHECKED : BST_UNCHECKED);
-    for (const Box& box : kOtherBoxes) CheckDlgButton(dialog, box.id, options.*box.field ? BST_CHECKED : BST_UNCHECKED);
-
-    EnableDialogControl(dialog, IDC_SHELLEXT, GetSettingsStore().IntegrationAllowed());
-    EnableDialogControl(dialog, IDC_SHELLCASCADED, options.shellExt);
-    EnableDialogControl(dialog, IDC_SHELLICONS, options.shellExt);
-    EnableDialogControl(dialog, IDC_SHELLLEGACYMENU, options.shellExt && IsWindows11OrLater());
-}
-
-void OptionsFromDialog(HWND dialog, IntegrationOptions& options)
-{
-    for (size_t i = 0; i < kArchiveTypeCount; ++i)
-        options.associate[i] = IsDlgButtonChecked(dialog, kArchiveTypeTable[i].boxId) != 0;
-    for (const Box& box : kOtherBoxes) options.*box.field = IsDlgButtonChecked(dialog, box.id) != 0;
-    options.extAll = false;
 }

@@ -1,9 +1,7 @@
 #pragma once
 // The user's shell-integration choices: which archive types the archiver opens, the shortcuts and
-// the shell-extension options; their persistence under the product key (or the portable settings
-// file) and their transfer to and from the setup dialog's check boxes.
-
-#include <windows.h>
+// the shell-extension options, and their persistence under the product key (or the portable
+// settings file).
 
 #include "integration/archive_types.h"
 
@@ -23,7 +21,3 @@ struct IntegrationOptions {
 void LoadIntegrationOptions(IntegrationOptions& options);
 // The 18 "Set" values, then the shortcut and shell-extension values; extAll is not saved.
 void SaveIntegrationOptions(const IntegrationOptions& options);
-
-// Check boxes of the setup dialog; OptionsToDialog also sets which boxes are enabled.
-void OptionsToDialog(HWND dialog, const IntegrationOptions& options);
-void OptionsFromDialog(HWND dialog, IntegrationOptions& options);

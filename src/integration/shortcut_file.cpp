@@ -130,20 +130,6 @@ bool WriteShortcutFile(const std::wstring& target, const std::wstring& shortcutF
     return SaveThroughStream(link, shortcutFile);
 }
 
-bool ReadShortcutTarget(const std::wstring& shortcutFile, std::wstring& target)
-{
-    ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
-        return false;
-    ComPtr<IPersistFile> file;
-    if (FAILED(link.As(IID_IPersistFile, file)) || FAILED(file->Load(shortcutFile.c_str(), STGM_READ))) return false;
-    std::vector<wchar_t> path(kLongestPath + 1, L'\0');
-    // S_FALSE: a shortcut to something that is not a file (a printer, a control panel item).
-    if (link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, 0) != S_OK || path[0] == L'\0') return false;
-    target.assign(path.data());
-    return true;
-}
-
 std::wstring PendingShortcutPath(const std::wstring& shortcutFile) { return shortcutFile + L".tmp"; }
 
 ShortcutState InspectShortcut(const std::wstring& shortcutFile, std::wstring& target)

@@ -12,10 +12,6 @@
 bool WriteShortcutFile(const std::wstring& target, const std::wstring& shortcutFile, const std::wstring& workingFolder,
                        const std::wstring& description, const std::wstring& iconPath, const std::wstring& arguments);
 
-// The target path the shortcut stores (as saved, not resolved: the target need not exist). False
-// when the file is not a shortcut or names no file-system target.
-bool ReadShortcutTarget(const std::wstring& shortcutFile, std::wstring& target);
-
 // The name a shortcut is written under before it replaces the shortcut: its own name and ".tmp".
 std::wstring PendingShortcutPath(const std::wstring& shortcutFile);
 

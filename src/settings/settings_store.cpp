@@ -137,12 +137,6 @@ bool SettingsStore::IntegrationAllowed()
     return integrationAllowed_;
 }
 
-bool SettingsStore::AppDataSetting()
-{
-    EnsureLoaded();
-    return appDataSetting_;
-}
-
 bool SettingsStore::IsPortable()
 {
     EnsureLoaded();

@@ -42,7 +42,6 @@ public:
 
     // Whether the registry outside the file may be changed; true without a file.
     bool IntegrationAllowed();
-    bool AppDataSetting();
     // A settings file is in use.
     bool IsPortable();
     // The file in use lies beside the program, where every account's run reads it; a file in the

@@ -2,18 +2,32 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "fs/file_ops.h"
 #include "fs/path.h"
+#include "settings/product_key.h"
 #include "settings/settings_store.h"
 #include "util/environment.h"
+#include "util/registry_text.h"
 
 namespace {
 
 enum class SourceCopy { Copied, NotCopied, SourceMissing };
 
+// The "AppData" path setting under the user's product key in the registry; empty when there is none.
+std::wstring ConfiguredDataFolder()
+{
+    std::wstring configured;
+    ReadRegistryText(HKEY_CURRENT_USER, (std::wstring(kProductKey) + L"\\Paths").c_str(), L"AppData", SIZE_MAX,
+                     configured);
+    return configured;
+}
+
 SourceCopy CopyIntoCurrentFolder(const std::wstring& name)
 {
-    if (PathExists(JoinPath(DataFolder(), name))) return SourceCopy::NotCopied;
+    if (PathExists(JoinPath(DataFolder(ConfiguredDataFolder()), name))) return SourceCopy::NotCopied;
     std::wstring source;
     if (!ReadEnvironmentVariable(L"sfxname", source)) return SourceCopy::NotCopied;
     ReplaceNamePart(source, name);

@@ -13,7 +13,6 @@
 #include "resource_ids.h"
 #include "util/desktop_shell_open.h"
 #include "util/os_version.h"
-#include "util/run_state.h"
 
 namespace {
 
@@ -69,10 +68,6 @@ bool CompletionDialog::OnInit(LPARAM)
     SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(resources.dialogIcon));
     SendDlgItemMessageW(Window(), IDC_THANKS, WM_SETFONT, reinterpret_cast<WPARAM>(resources.boldFont), 0);
     SetDialogControlText(Window(), IDC_DONEINFO, InformationText().c_str());
-    if (GetRunState().IsSilent()) {
-        SendCommand(IDOK);
-        return true;
-    }
     // The first tab stop would take the focus and, were it a button, the default: Enter would then
     // open a document instead of closing the dialog.
     SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Window(), IDOK)), TRUE);

@@ -1,7 +1,7 @@
 #pragma once
 // The completion dialog "DONEDLG" after a confirmed setup: where the program was installed, what
 // to do next, and buttons that open the program's documents, start the archiver, open the help and
-// the home page. The buttons leave the dialog open; a silent run closes it at once.
+// the home page. The buttons leave the dialog open. Only interactive runs show it.
 
 #include <string>
 

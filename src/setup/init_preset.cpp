@@ -1,5 +1,7 @@
 #include "setup/init_preset.h"
 
+#include <windows.h>
+
 namespace {
 
 // Digits of an "A" run that are read; those beyond the record's 18 types have no effect.

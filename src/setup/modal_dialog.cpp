@@ -37,7 +37,6 @@ bool ModalDialog::IsChecked(int id) const { return IsDlgButtonChecked(window_, i
 
 void ModalDialog::Check(int id, bool checked) { CheckDlgButton(window_, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 
-void ModalDialog::SendCommand(int id) { SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM first, LPARAM second)
 {

@@ -27,8 +27,6 @@ protected:
     void End(INT_PTR result);
     bool IsChecked(int id) const;
     void Check(int id, bool checked);
-    // Sends the dialog a command as its own button would.
-    void SendCommand(int id);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM first, LPARAM second);

@@ -11,9 +11,9 @@
 #include "loc/message_lookup.h"
 #include "resource_ids.h"
 #include "setup/context_items_dialog.h"
+#include "setup/option_boxes.h"
 #include "setup/setup_choices.h"
 #include "util/os_version.h"
-#include "util/run_state.h"
 
 namespace {
 
@@ -47,8 +47,6 @@ bool SetupDialog::OnInit(LPARAM)
     SetForegroundWindow(Window());
     SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(GetDialogResources().dialogIcon));
     SendDlgItemMessageW(Window(), IDC_SETUPINFO, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
-
-    if (GetRunState().IsSilent()) SendCommand(IDOK);
     return true;
 }
 
@@ -92,7 +90,6 @@ void SetupDialog::Confirm()
 
 void SetupDialog::ReportIntegrationRefused()
 {
-    if (GetRunState().IsSilent()) return;
     ShowMessage(Window(), GetMessageText(IDS_INTEGRATIONREFUSED), GetMessageText(IDS_UNINSTTITLE),
                 MB_OK | MB_ICONERROR);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The setup dialog "SETUPDLG": the information text and the boxes of the user's integration
 // choices. OK saves and applies them and writes the uninstall entry (not for an outside installer
-// package); when the integration is refused for lack of rights, the user is told (unless the run
-// is silent) and IntegrationApplied says so. Cancel changes nothing. A silent run confirms at
-// once, before the dialog is shown.
+// package); when the integration is refused for lack of rights, the user is told and
+// IntegrationApplied says so. Cancel changes nothing. Only interactive runs show it: a silent run
+// applies the preset choices without a dialog.
 
 #include "setup/modal_dialog.h"
 

@@ -5,13 +5,11 @@
 
 #include "fs/disk_file.h"
 #include "fs/folder_scan.h"
+#include "fs/install_list.h"
 #include "fs/path.h"
-#include "uninstall/install_list.h"
 #include "util/text_compare.h"
 
 namespace {
-
-const wchar_t kListName[] = L"Uninstall.lst";
 
 struct NoCaseLess {
     bool operator()(const std::wstring& left, const std::wstring& right) const
@@ -19,23 +17,6 @@ struct NoCaseLess {
         return CompareTextNoCase(left.c_str(), right.c_str()) < 0;
     }
 };
-
-std::vector<std::wstring> ListedEntries(const std::wstring& listPath)
-{
-    DiskFile list;
-    if (!list.Open(listPath, DiskFile::kOpenShareWrite)) return {};
-    const int64_t length = list.FileLength();
-    if (length <= 0) return {};
-    std::string bytes(static_cast<size_t>(length), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const int64_t read = list.Read(&bytes[done], bytes.size() - done);
-        if (read <= 0) break;
-        done += static_cast<size_t>(read);
-    }
-    bytes.resize(done);
-    return ParseInstallList(bytes);
-}
 
 // A link's target may lie anywhere (and be counted by its own product): only plain files count.
 uint64_t PlainFileSize(const std::wstring& path)
@@ -55,8 +36,10 @@ uint32_t InstalledFilesKib(const std::wstring& executablePath)
 
     std::set<std::wstring, NoCaseLess> files;
     files.insert(executablePath);
-    files.insert(folder + kListName);
-    for (const std::wstring& entry : ListedEntries(folder + kListName)) {
+    const std::wstring listPath = folder + kInstallListName;
+    files.insert(listPath);
+    DiskFile list;
+    for (const std::wstring& entry : OpenInstallList(list, listPath).entries) {
         // Only what the uninstaller would remove: nothing outside the folder.
         if (IsEntryInsideFolder(entry)) files.insert(folder + entry);
     }

@@ -10,9 +10,9 @@
 #include "fs/file_ops.h"
 #include "fs/held_entries.h"
 #include "fs/holding_programs.h"
+#include "fs/install_list.h"
 #include "fs/path.h"
 #include "fs/walk_ops.h"
-#include "uninstall/install_list.h"
 #include "util/number_text.h"
 #include "util/run_log.h"
 #include "util/run_summary.h"
@@ -195,7 +195,7 @@ bool IsLeftForLater(const std::wstring& fullPath, const std::wstring& toolName)
 {
     std::wstring name = NamePart(fullPath);
     return CompareTextNoCase(name.c_str(), toolName.c_str()) == 0 ||
-           CompareTextNoCase(name.c_str(), L"Uninstall.lst") == 0;
+           CompareTextNoCase(name.c_str(), kInstallListName) == 0;
 }
 
 std::vector<JudgedEntry> JudgeEntries(const std::vector<std::wstring>& entries, const std::wstring& installFolder)

@@ -10,6 +10,7 @@
 #include "fs/entry_moves.h"
 #include "fs/file_ops.h"
 #include "fs/folder_scan.h"
+#include "fs/install_list.h"
 #include "fs/path.h"
 #include "integration/registration_table.h"
 #include "loc/language_module.h"
@@ -20,7 +21,6 @@
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
 #include "uninstall/browser_data.h"
-#include "uninstall/install_list.h"
 #include "uninstall/installed_files.h"
 #include "uninstall/leftover_script_folders.h"
 #include "uninstall/remove_registrations.h"
@@ -36,7 +36,7 @@ namespace {
 const UINT kQuestionFlags = MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND;
 const UINT kErrorFlags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
 const UINT kInformationFlags = MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND;
-const wchar_t kListName[] = L"Uninstall.lst";
+const wchar_t* const kListName = kInstallListName;
 
 // A portable settings file deleted as an installed file must not be written again when the store
 // saves at process exit: it would keep the install folder from being removed. The same store serves
@@ -51,21 +51,6 @@ void ForgetDeletedSettingsFile()
     // text beside the file under the one name saves use; with no save to take it up, it would keep
     // the install folder.
     static_cast<void>(DeleteFileEntry(IniTempPath(store.IniPath())));
-}
-
-bool ReadWhole(DiskFile& file, std::string& bytes)
-{
-    int64_t length = file.FileLength();
-    if (length < 0) return false;
-    bytes.resize(static_cast<size_t>(length));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        int64_t read = file.Read(&bytes[done], bytes.size() - done);
-        if (read <= 0) break;
-        done += static_cast<size_t>(read);
-    }
-    bytes.resize(done);
-    return true;
 }
 
 // The text names the list; one from a language file may have its placeholder only.
@@ -129,21 +114,18 @@ InstallPlaces FindInstallPlaces()
 ListState ReadInstallList(DiskFile& list, const std::wstring& listPath, const std::wstring& installFolder,
                           std::vector<std::wstring>& entries, std::vector<JudgedEntry>* judged)
 {
-    std::string bytes;
-    if (!list.Open(listPath, DiskFile::kOpenShareWrite)) {
-        return PathExists(listPath) ? ListState::Unopened : ListState::Missing;
-    }
-    if (!ReadWhole(list, bytes)) return ListState::Unopened;
-    const bool holdsText = ListHoldsText(bytes);
+    const InstallListText text = OpenInstallList(list, listPath);
+    if (text.state == InstallListState::Missing) return ListState::Missing;
+    if (text.state == InstallListState::Unopened) return ListState::Unopened;
     // Entries that are refused (absolute, leaving the folder, through a link) are none to act on.
     if (judged) {
-        *judged = JudgeEntries(ParseInstallList(bytes), installFolder);
+        *judged = JudgeEntries(text.entries, installFolder);
         entries = AcceptedEntries(*judged);
     } else {
-        entries = EntriesToRemove(ParseInstallList(bytes), installFolder);
+        entries = EntriesToRemove(text.entries, installFolder);
     }
     // Deleting such a list and the tool would leave every installed file without a way to remove it.
-    if (entries.empty() && holdsText) return ListState::NoEntry;
+    if (entries.empty() && text.holdsText) return ListState::NoEntry;
     return ListState::Read;
 }
 

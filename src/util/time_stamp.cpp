@@ -15,11 +15,3 @@ TimeStamp TimeStampFromFileTime(const FILETIME& fileTime)
     return ticks * 100;
 }
 
-FILETIME TimeStampToFileTime(TimeStamp stamp)
-{
-    uint64_t ticks = stamp / 100;
-    FILETIME fileTime;
-    fileTime.dwLowDateTime = static_cast<DWORD>(ticks);
-    fileTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-    return fileTime;
-}

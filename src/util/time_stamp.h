@@ -9,4 +9,3 @@ using TimeStamp = uint64_t;
 
 TimeStamp TimeStampNow();
 TimeStamp TimeStampFromFileTime(const FILETIME& fileTime);
-FILETIME TimeStampToFileTime(TimeStamp stamp);

@@ -25,11 +25,11 @@
 #include "run_lock_probe.h"
 #include "util/unique_resource.h"
 
+using harness::ToUtf8;
+
 namespace {
 
 const wchar_t kToolName[] = L"Uninstall.exe";
-
-std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
 using harness::KeyExists;
 
@@ -148,7 +148,7 @@ protected:
         tool_ = folder_ + L"\\" + kToolName;
         before_ = Now();
         ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_))
-            << "no staged product at " << Narrow(harness::SampleProductSource());
+            << "no staged product at " << ToUtf8(harness::SampleProductSource());
     }
 
     void TearDown() override
@@ -182,7 +182,7 @@ protected:
     void ExpectNothingLeft(const char* step) const
     {
         const std::vector<std::wstring> differences = harness::CompareSnapshots(before_, Now());
-        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
+        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << ToUtf8(harness::DifferencesText(differences));
     }
 
     std::unique_ptr<harness::WindowsVersionScope> version_;
@@ -220,12 +220,12 @@ TEST_F(Deployment, ForeignCommandLinesEndWith1639AndChangeNothing)
     };
     for (const Case& c : cases) {
         const UnattendedRun run = RunUnattended(StartTool(c.line), 60000);
-        ASSERT_TRUE(run.exited) << Narrow(c.line);
-        EXPECT_EQ(c.exitCode, run.exitCode) << Narrow(c.line);
-        EXPECT_EQ(0u, run.windowsSeen) << Narrow(c.line);
-        EXPECT_TRUE(run.settled) << Narrow(c.line);
+        ASSERT_TRUE(run.exited) << ToUtf8(c.line);
+        EXPECT_EQ(c.exitCode, run.exitCode) << ToUtf8(c.line);
+        EXPECT_EQ(0u, run.windowsSeen) << ToUtf8(c.line);
+        EXPECT_TRUE(run.settled) << ToUtf8(c.line);
         const std::vector<std::wstring> differences = harness::CompareSnapshots(installed, Now());
-        EXPECT_TRUE(differences.empty()) << Narrow(c.line) << ": " << Narrow(harness::DifferencesText(differences));
+        EXPECT_TRUE(differences.empty()) << ToUtf8(c.line) << ": " << ToUtf8(harness::DifferencesText(differences));
     }
     const std::string logText = harness::ReadFileBytes(log);
     EXPECT_NE(std::string::npos, logText.find(" exit code 1639\r\n")) << logText;
@@ -271,9 +271,9 @@ TEST_F(Deployment, CancelledSetupLeavesAnEntryThatRemovesEverything)
 
     const harness::UninstallRun run = harness::UninstallThroughRemovalProgram(true);
     EXPECT_TRUE(run.started);
-    EXPECT_TRUE(run.finished) << Narrow(harness::DescribeBoxes(run.boxes));
+    EXPECT_TRUE(run.finished) << ToUtf8(harness::DescribeBoxes(run.boxes));
     EXPECT_EQ(0u, run.exitCode);
-    ASSERT_EQ(1u, run.boxes.size()) << Narrow(harness::DescribeBoxes(run.boxes));
+    ASSERT_EQ(1u, run.boxes.size()) << ToUtf8(harness::DescribeBoxes(run.boxes));
     EXPECT_EQ(L"Yes", run.boxes[0].answer);
     ExpectNothingLeft("the uninstall from the entry");
 }

@@ -25,6 +25,8 @@
 #include "run_lock_probe.h"
 #include "util/unique_resource.h"
 
+using harness::ToUtf8;
+
 namespace {
 
 const wchar_t kEveryOption[] = L"A111111111111111111D1M1P1S1C1I1";
@@ -32,8 +34,6 @@ const wchar_t kOtherChoices[] = L"A010101010101010101D0M1P0S0C0I0";
 const wchar_t kOwnerProgram[] = L"C:\\Program Files\\OtherArc\\OtherArc.exe";
 const DWORD kWindowTime = 60000;
 const DWORD kRunEnds = 120000;
-
-std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
 // The file's text (UTF-16LE after its byte-order mark, as the tool writes it).
 std::wstring ReadIni(const std::wstring& path)
@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(foreign_types::InstallForeignTypes(kOwnerProgram));
         before_ = Now();
         ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_))
-            << "no staged product at " << Narrow(harness::SampleProductSource());
+            << "no staged product at " << ToUtf8(harness::SampleProductSource());
         if (portable) {
             ASSERT_TRUE(harness::MakePortable(folder_, true));
         }
@@ -81,7 +81,7 @@ protected:
     void ExpectAsBefore(const char* step) const
     {
         const std::vector<std::wstring> differences = harness::CompareSnapshots(before_, Now());
-        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
+        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << ToUtf8(harness::DifferencesText(differences));
     }
 
     // A setup as the installer starts it, silent or showing its dialogs.
@@ -204,14 +204,14 @@ TEST_F(RunsMeet, ASetupThatWaitedKeepsThePortableFileInStepWithTheMachine)
     if (second->ExitCode() == 1618) {
         // The first setup outlasted the wait: its choices stand, in the file and on the machine.
         EXPECT_EQ(L"Korvid", harness::ClassOfExtension(L".kbx"));
-        EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.kbx\\Set=1\r\n")) << Narrow(ini);
+        EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.kbx\\Set=1\r\n")) << ToUtf8(ini);
     } else {
         EXPECT_EQ(0u, second->ExitCode());
         EXPECT_EQ(L"OtherArc.kbx", harness::ClassOfExtension(L".kbx")) << "the owner the first setup saved came back";
-        EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.kbx\\Set=0\r\n")) << Narrow(ini);
+        EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.kbx\\Set=0\r\n")) << ToUtf8(ini);
     }
     EXPECT_EQ(L"Korvid.ZIP", harness::ClassOfExtension(L".zip"));
-    EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.zip\\Set=1\r\n")) << Narrow(ini);
+    EXPECT_NE(std::wstring::npos, ini.find(L"HKCU\\Setup\\.zip\\Set=1\r\n")) << ToUtf8(ini);
     UninstallNow();
     ExpectAsBefore("two setups and the uninstall");
 }

@@ -6,6 +6,7 @@
 #include "fs/folder_tree.h"
 #include "harness/menu_builder.h"
 #include "harness/saved_registry_value.h"
+#include "harness/shell_folder.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
 #include "integration/archive_types.h"
@@ -16,6 +17,8 @@
 namespace setup_e2e {
 
 namespace {
+
+using harness::ShellFolder;
 
 const bool kMenuBuilderOff = harness::KeepMenuBuilderOff();
 
@@ -45,13 +48,6 @@ void DeleteTree(HKEY root, const std::wstring& key, REGSAM view = 0)
     if (RegOpenKeyExW(root, parentPath.c_str(), 0, KEY_ALL_ACCESS | view, parent.put()) != ERROR_SUCCESS) return;
     RegDeleteTreeW(parent.get(), name.c_str());
     RegDeleteKeyExW(parent.get(), name.c_str(), view, 0);
-}
-
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, 0, path))) return std::wstring();
-    return path;
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include "harness/recorded_runs.h"
 #include "harness/refused_key.h"
 #include "harness/saved_registry_value.h"
+#include "harness/shell_folder.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "harness/window_probe.h"
-#include "integration/shortcut_file.h"
 #include "resource_ids.h"
 #include "setup_e2e_support.h"
 #include "util/com_apartment.h"
@@ -235,9 +235,8 @@ TEST_F(SetupRun, SilentInstallerRunShowsNothingAndKeepsItsSettingsInTheDelivered
         ScopedComApartment com(COINIT_APARTMENTTHREADED);
         wchar_t desktop[MAX_PATH] = {};
         ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop));
-        std::wstring target;
-        EXPECT_TRUE(ReadShortcutTarget(std::wstring(desktop) + L"\\Korvid.lnk", target));
-        EXPECT_EQ(FolderOfTool(tool) + L"\\Korvid.exe", target);
+        EXPECT_EQ(FolderOfTool(tool) + L"\\Korvid.exe",
+                  harness::ShortcutTarget(std::wstring(desktop) + L"\\Korvid.lnk"));
     }
 
     std::map<std::wstring, std::wstring> ini = harness::ReadIniEntries(FolderOfTool(tool) + L"\\korvid.ini");

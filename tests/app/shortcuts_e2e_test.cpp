@@ -13,6 +13,7 @@
 #include "harness/e2e_paths.h"
 #include "harness/removal_program.h"
 #include "harness/saved_registry_value.h"
+#include "harness/shell_folder.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "resource_ids.h"
@@ -28,14 +29,8 @@ namespace {
 const wchar_t kShellFolderKeys[][80] = {L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
                                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"};
 // Desktop, start-menu and program-group shortcuts; no archive type, no shell extension.
-const wchar_t kShortcutsOnly[] = L"-setup -initA000000000000000000D1M1P1S0";
-
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
-    return path;
-}
+using harness::kShortcutsOnly;
+using harness::ShellFolder;
 
 using harness::PathExists;
 
@@ -50,8 +45,6 @@ std::vector<std::wstring> FileNames(const std::wstring& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 class ShortcutsRun : public SetupE2eTest {
 protected:
@@ -95,7 +88,7 @@ protected:
         for (const std::wstring& file : {std::wstring(L"Korvid.exe"), std::wstring(L"Korvid.chm"),
                                          std::wstring(L"Kbx.txt"), OwnString(IDS_WHATSNEWNAME)}) {
             EXPECT_TRUE(harness::WriteFileBytes(folder_ + L"\\" + file, "x"));
-            list += Narrow(file) + "\r\n";
+            list += harness::AsciiBytes(file) + "\r\n";
         }
         EXPECT_TRUE(harness::WriteFileBytes(folder_ + L"\\Uninstall.lst", list));
         return tool;
@@ -188,7 +181,7 @@ TEST_F(ShortcutsRun, AnEmptyShortcutOfOursLeftByAnEndedRunGoesWithTheUninstall)
     ASSERT_TRUE(harness::WriteFileBytes(commonStartLink_ + L".tmp", ""));
     Uninstall(tool);
     for (const std::wstring& gone : {commonDesktopLink_, commonDesktopLink_ + L".tmp", commonStartLink_ + L".tmp"})
-        EXPECT_FALSE(PathExists(gone)) << Narrow(gone);
+        EXPECT_FALSE(PathExists(gone)) << harness::AsciiBytes(gone);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "harness/process_runner.h"
 #include "harness/removal_program.h"
 #include "harness/saved_registry_value.h"
+#include "harness/shell_folder.h"
 #include "harness/test_files.h"
 #include "harness/tool_install.h"
 #include "resource_ids.h"
@@ -29,14 +30,8 @@ namespace {
 const wchar_t kShellFolderKeys[][80] = {L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
                                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"};
 // Desktop, start-menu and program-group shortcuts; no archive type, no shell extension.
-const wchar_t kShortcutsOnly[] = L"-setup -initA000000000000000000D1M1P1S0";
-
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
-    return path;
-}
+using harness::kShortcutsOnly;
+using harness::ShellFolder;
 
 bool SaveLink(const std::wstring& target, const std::wstring& linkFile)
 {

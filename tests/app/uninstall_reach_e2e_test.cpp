@@ -101,8 +101,6 @@ std::wstring RunAnsweringTheBox(const Install& install, DWORD& exitCode)
     return box.TextOf(L"Static");
 }
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
 }  // namespace
 
 // The browser data lies in the user's temporary folder, where the user's programs can put a link:
@@ -165,7 +163,7 @@ TEST(UninstallReach, ListOfRefusedEntriesKeepsEverything)
         ASSERT_TRUE(harness::WriteFileBytes(outside, "outside"));
         ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Korvid.exe"), "archiver"));
         ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"uninstall.lng"), "; a translation\r\n"));
-        const std::string list = "..\\outside.txt\r\n" + Narrow(outside) + "\r\n" + Narrow(install.folder) +
+        const std::string list = "..\\outside.txt\r\n" + harness::AsciiBytes(outside) + "\r\n" + harness::AsciiBytes(install.folder) +
                                  "\\Korvid.exe\r\n\\Korvid\\Korvid.exe\r\nC:Korvid.exe\r\n";
         ASSERT_TRUE(harness::WriteFileBytes(install.Path(L"Uninstall.lst"), list));
         UninstallEntry entry;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "fs/file_ops.h"
-#include "fs/walk_ops.h"
 #include "scratch.h"
 #include "util/unique_resource.h"
 
@@ -29,10 +28,8 @@ TEST_F(FileErrorsTest, ADeletionThatFailsGivesTheSystemsError)
         DWORD error;
     } cases[] = {
         {"a file in use", DeleteFileEntry(At(L"held.txt")), ERROR_SHARING_VIOLATION},
-        {"a file in use, in a walk", DeleteFileInWalk(At(L"held.txt")), ERROR_SHARING_VIOLATION},
         {"nothing there", DeleteFileEntry(At(L"missing.txt")), ERROR_FILE_NOT_FOUND},
         {"a folder that is not empty", RemoveEmptyFolder(At(L"folder")), ERROR_DIR_NOT_EMPTY},
-        {"a folder taken for a file", DeleteFileInWalk(At(L"folder")), ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.result) << c.what;

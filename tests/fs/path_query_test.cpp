@@ -159,21 +159,8 @@ protected:
 
     void TearDown() override
     {
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Korvid\\Paths", L"AppData");
-        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Korvid\\Paths");  // only when empty
         RemoveDirectoryW(roaming_.c_str());
         PathQueryTest::TearDown();
-    }
-
-    void SetAppData(const std::wstring& text, DWORD type = REG_SZ, bool terminated = true)
-    {
-        UniqueHkey key;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Korvid\\Paths", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                  key.put(), nullptr),
-                  ERROR_SUCCESS);
-        DWORD bytes = static_cast<DWORD>((text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t));
-        ASSERT_EQ(RegSetValueExW(key.get(), L"AppData", 0, type, reinterpret_cast<const BYTE*>(text.c_str()), bytes),
-                  ERROR_SUCCESS);
     }
 
     std::wstring roaming_;
@@ -185,21 +172,15 @@ TEST_F(DataFolderTest, ExecutableFolderWhenNothingElse)
     std::wstring out = L"x";
     EXPECT_FALSE(RoamingDataFolder(out));
     EXPECT_EQ(out, roaming_);  // the candidate, even though it does not exist
-    EXPECT_EQ(DataFolder(), exeFolder_);
-    SetAppData(At(L"missing"));
-    EXPECT_EQ(DataFolder(), exeFolder_);
-    SetAppData(L"");
-    EXPECT_EQ(DataFolder(), exeFolder_);
+    EXPECT_EQ(DataFolder(L""), exeFolder_);
+    EXPECT_EQ(DataFolder(At(L"missing")), exeFolder_);
 }
 
 TEST_F(DataFolderTest, SettingNamesExistingFolder)
 {
-    SetAppData(root_);
-    EXPECT_EQ(DataFolder(), root_);
+    EXPECT_EQ(DataFolder(root_), root_);
     ASSERT_TRUE(MakeFolderRaw(roaming_));
-    EXPECT_EQ(DataFolder(), root_);  // the setting comes first
-    SetAppData(root_, REG_EXPAND_SZ, false);  // type not checked; no terminator stored
-    EXPECT_EQ(DataFolder(), root_);
+    EXPECT_EQ(DataFolder(root_), root_);  // the setting comes first
 }
 
 TEST_F(DataFolderTest, RoamingProductFolder)
@@ -208,9 +189,8 @@ TEST_F(DataFolderTest, RoamingProductFolder)
     std::wstring out;
     EXPECT_TRUE(RoamingDataFolder(out));
     EXPECT_EQ(out, roaming_);
-    EXPECT_EQ(DataFolder(), roaming_);
-    SetAppData(At(L"missing"));
-    EXPECT_EQ(DataFolder(), roaming_);
+    EXPECT_EQ(DataFolder(L""), roaming_);
+    EXPECT_EQ(DataFolder(At(L"missing")), roaming_);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <map>
 
 #include "harness/foreign_types.h"
+#include "harness/product_registry.h"
+#include "harness/shell_folder.h"
 #include "harness/test_files.h"
 #include "util/com_ptr.h"
 #include "util/unique_resource.h"
@@ -48,12 +50,6 @@ std::wstring TextOr(HKEY root, const std::wstring& key, const wchar_t* name, con
     return ReadText(root, key, name, text, view) ? text : std::wstring(missing);
 }
 
-bool KeyExists(HKEY root, const std::wstring& key, REGSAM view = 0)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, handle.put()) == ERROR_SUCCESS;
-}
-
 size_t CountValues(HKEY root, const std::wstring& key)
 {
     UniqueHkey handle;
@@ -69,26 +65,6 @@ size_t CountValues(HKEY root, const std::wstring& key)
         total += CountValues(root, key + L"\\" + name);
     }
     return total;
-}
-
-std::wstring ShellFolder(int id)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-    return path;
-}
-
-std::wstring ShortcutTarget(const std::wstring& path)
-{
-    ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
-        return L"?";
-    ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) || FAILED(file->Load(path.c_str(), STGM_READ)))
-        return L"?";
-    wchar_t target[MAX_PATH] = {};
-    link->GetPath(target, MAX_PATH, nullptr, 0);
-    return target;
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -1,4 +1,5 @@
 #include "harness/machine_snapshot.h"
+#include "harness/shell_folder.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -228,13 +229,6 @@ void AddFolder(const std::wstring& folder, bool recursive, Snapshot& snapshot)
             snapshot[path] = DescribeFile(path, found);
         }
     } while (FindNextFileW(find.get(), &found));
-}
-
-std::wstring ShellFolder(int id)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-    return path;
 }
 
 std::wstring WithoutTrailingBackslash(std::wstring path)

@@ -20,10 +20,10 @@ std::wstring UninstallEntryText(const wchar_t* name) { return RegistryText(HKEY_
 
 bool UninstallEntryExists() { return KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey); }
 
-bool KeyExists(HKEY root, const std::wstring& key)
+bool KeyExists(HKEY root, const std::wstring& key, REGSAM view)
 {
     UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
+    return RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, handle.put()) == ERROR_SUCCESS;
 }
 
 }  // namespace harness

@@ -19,7 +19,7 @@ std::wstring ClassOfExtension(const wchar_t* extension);
 // A value of the uninstall entry as text, or "<missing>".
 std::wstring UninstallEntryText(const wchar_t* name);
 bool UninstallEntryExists();
-// True when the key can be opened for reading (in the view the test program sees).
-bool KeyExists(HKEY root, const std::wstring& key);
+// True when the key can be opened (view: 0 for the test program's own, or KEY_WOW64_32KEY).
+bool KeyExists(HKEY root, const std::wstring& key, REGSAM view = 0);
 
 }  // namespace harness

@@ -83,4 +83,11 @@ std::vector<std::string> TextLines(const std::string& text)
     return lines;
 }
 
+std::string AsciiBytes(const std::wstring& text)
+{
+    std::string bytes;
+    for (wchar_t c : text) bytes += static_cast<char>(c);
+    return bytes;
+}
+
 }  // namespace harness

@@ -13,6 +13,9 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 // The bytes of a UTF-16LE text file with its byte-order mark.
 std::string Utf16LeWithMark(const std::wstring& text);
+// Each character as one byte, its low one: the 8-bit form of ASCII text (a list's line, a message).
+// Text outside ASCII wants ToUtf8 (harness/machine_snapshot.h).
+std::string AsciiBytes(const std::wstring& text);
 // The lines of a text with CR LF line ends (a log, a script), without the line ends.
 std::vector<std::string> TextLines(const std::string& text);
 

@@ -10,6 +10,8 @@
 
 namespace harness {
 
+const wchar_t kShortcutsOnly[] = L"-setup -initA000000000000000000D1M1P1S0";
+
 namespace {
 
 void RemoveTree(const std::wstring& folder)

@@ -8,6 +8,10 @@
 
 namespace harness {
 
+// A setup command line that makes the three shortcuts and nothing else: no archive type, no shell
+// extension (the settings are the preset's, as in a silent run).
+extern const wchar_t kShortcutsOnly[];
+
 // A path handed over by the test runner in an environment variable, as a Windows path (a Linux path
 // is mapped to Wine's Z: drive); empty when the variable is not set.
 std::wstring PathFromEnvironment(const wchar_t* variable);

@@ -42,21 +42,30 @@ WindowsVersionScenario::~WindowsVersionScenario()
     while (!saved_.empty()) saved_.pop_back();
 }
 
-void WindowsVersionScenario::Windows10() { appVersion_->SetString(L"win10"); }
+void WindowsVersionScenario::Windows10() { NamedVersion(L"win10"); }
 
 void WindowsVersionScenario::Windows11()
+{
+    Version10Build(L"22631");
+    ManagementServiceUnavailable();
+}
+
+void WindowsVersionScenario::WindowsXp() { NamedVersion(L"winxp64"); }
+
+void WindowsVersionScenario::NamedVersion(const wchar_t* name) { appVersion_->SetString(name); }
+
+void WindowsVersionScenario::Version10Build(const wchar_t* build)
 {
     appVersion_->Remove();
     globalVersion_->Remove();
     currentVersion_->SetString(L"10.0");
     major_->SetDword(10);
     minor_->SetDword(0);
-    buildNumber_->SetString(L"22631");
-    build_->SetString(L"22631");
-    wbemOverride_->SetString(L"");
+    buildNumber_->SetString(build);
+    build_->SetString(build);
 }
 
-void WindowsVersionScenario::WindowsXp() { appVersion_->SetString(L"winxp64"); }
+void WindowsVersionScenario::ManagementServiceUnavailable() { wbemOverride_->SetString(L""); }
 
 const wchar_t* WindowsVersionName(WindowsVersion version)
 {

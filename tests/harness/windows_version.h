@@ -26,6 +26,13 @@ public:
     void Windows11();
     // Windows XP (5.2, Wine's "winxp64") for the program.
     void WindowsXp();
+    // A version Wine knows by name ("win7", "win10", ...) for the program.
+    void NamedVersion(const wchar_t* name);
+    // Version 10.0 with this build for every program started meanwhile, read from the registry (no
+    // version named anywhere).
+    void Version10Build(const wchar_t* build);
+    // The program's management service switched off: its query fails.
+    void ManagementServiceUnavailable();
 
 private:
     std::vector<std::unique_ptr<SavedRegistryValue>> saved_;  // put back in reverse order

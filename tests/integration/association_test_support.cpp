@@ -105,12 +105,6 @@ void ExportRoot(HKEY root, const wchar_t* rootName, const wchar_t* path, const s
 
 }  // namespace
 
-bool KeyExists(HKEY root, const std::wstring& path)
-{
-    UniqueHkey key;
-    return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, key.put()) == ERROR_SUCCESS;
-}
-
 bool ValueExists(HKEY root, const std::wstring& path, const std::wstring& name)
 {
     DWORD type = 0;

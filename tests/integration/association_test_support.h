@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "harness/product_registry.h"
 #include "integration/archive_types.h"
 
 namespace assoc_test {
 
-bool KeyExists(HKEY root, const std::wstring& path);
+using harness::KeyExists;
 bool ValueExists(HKEY root, const std::wstring& path, const std::wstring& name);
 // The value's text, or "<missing>".
 std::wstring RawString(HKEY root, const std::wstring& path, const std::wstring& name);

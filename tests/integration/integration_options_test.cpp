@@ -1,5 +1,5 @@
-// The options record: its defaults on a first run, the ".jar" and ".iso" rules, what saving writes,
-// and its transfer to and from the setup dialog's check boxes.
+// The options record: its defaults on a first run, the ".jar" and ".iso" rules and what saving
+// writes.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,7 @@
 #include <string>
 
 #include "association_test_support.h"
-#include "dialog_ids.h"
-#include "harness/test_files.h"
 #include "integration/integration_options.h"
-#include "loc/message_key_table.h"
-#include "util/unique_resource.h"
 
 using namespace assoc_test;
 
@@ -21,44 +17,6 @@ namespace {
 
 const wchar_t kSetupPath[] = L"Software\\Korvid\\Setup";
 const wchar_t kLinksPath[] = L"Software\\Korvid\\Setup\\Links";
-
-INT_PTR CALLBACK PassiveDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// The setup dialog from the test program's own resources, modeless and never shown.
-class SetupDialog {
-public:
-    SetupDialog()
-    {
-        static UniqueModule richEdit(LoadLibraryW(L"riched20.dll"));
-        window_ = CreateDialogParamW(GetModuleHandleW(nullptr), L"SETUPDLG", nullptr, PassiveDialogProc, 0);
-    }
-    ~SetupDialog()
-    {
-        if (window_) DestroyWindow(window_);
-    }
-    SetupDialog(const SetupDialog&) = delete;
-    SetupDialog& operator=(const SetupDialog&) = delete;
-
-    HWND get() const { return window_; }
-    bool Checked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
-    bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(window_, id)) != FALSE; }
-    std::wstring Text(int id) const
-    {
-        wchar_t text[256] = L"";
-        GetDlgItemTextW(window_, id, text, 256);
-        return text;
-    }
-
-private:
-    HWND window_ = nullptr;
-};
-
-std::wstring UpperWithoutDot(const wchar_t* extension)
-{
-    std::wstring text = extension + 1;
-    for (wchar_t& c : text) c = static_cast<wchar_t>(towupper(c));
-    return text;
-}
 
 class IntegrationOptionsTest : public CleanAssociationsTest {
 protected:
@@ -159,96 +117,6 @@ TEST_F(IntegrationOptionsTest, SavingWritesThePrimaryTypesAndTheOtherChoicesOnly
     EXPECT_EQ(0u, RawDword(HKEY_CURRENT_USER, kSetupPath, L"LegacyMenu"));
     EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, kSetupPath, L"ExtAll"));
     EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, kSetupPath, L"NewContextMenu"));
-}
-
-TEST_F(IntegrationOptionsTest, EachTypeHasTheBoxThatNamesIt)
-{
-    SetupDialog dialog;
-    ASSERT_NE(nullptr, dialog.get());
-    for (size_t i = 0; i < kArchiveTypeCount; ++i) {
-        const ArchiveType& type = kArchiveTypeTable[i];
-        IntegrationOptions options;
-        options.associate[i] = true;
-        OptionsToDialog(dialog.get(), options);
-        for (size_t other = 0; other < kArchiveTypeCount; ++other)
-            EXPECT_EQ(other == i, dialog.Checked(kArchiveTypeTable[other].boxId)) << type.primaryExtension;
-        EXPECT_EQ(UpperWithoutDot(type.primaryExtension), dialog.Text(type.boxId));
-
-        // The language file addresses the same box by the type's key.
-        const std::string key = std::string("$SETUPDLG:") + type.languageKey;
-        bool keyed = false;
-        for (const MessageKeyRow& row : kMessageKeyTable) {
-            if (row.id == static_cast<uint32_t>(type.boxId) && key == row.key) keyed = true;
-        }
-        EXPECT_TRUE(keyed) << type.languageKey;
-    }
-}
-
-TEST_F(IntegrationOptionsTest, BoxesShowTheRecordAndGiveItBack)
-{
-    SetupDialog dialog;
-    ASSERT_NE(nullptr, dialog.get());
-    IntegrationOptions shown;
-    for (size_t i = 0; i < kArchiveTypeCount; ++i) shown.associate[i] = (i % 2) == 1;
-    shown.linkDesktop = true;
-    shown.linkPrograms = true;
-    shown.shellExt = true;
-    shown.menuIcons = true;
-    shown.legacyMenu = true;
-    shown.extAll = true;
-    OptionsToDialog(dialog.get(), shown);
-
-    EXPECT_TRUE(dialog.Checked(IDC_LINKDESKTOP));
-    EXPECT_FALSE(dialog.Checked(IDC_LINKSTARTMENU));
-    EXPECT_FALSE(dialog.Checked(IDC_SHELLCASCADED));
-    EXPECT_TRUE(dialog.Checked(IDC_SHELLLEGACYMENU));
-
-    IntegrationOptions read;
-    read.extAll = true;
-    read.cascadedMenu = true;
-    OptionsFromDialog(dialog.get(), read);
-    for (size_t i = 0; i < kArchiveTypeCount; ++i) EXPECT_EQ(shown.associate[i], read.associate[i]) << i;
-    EXPECT_TRUE(read.linkDesktop);
-    EXPECT_FALSE(read.linkStartMenu);
-    EXPECT_TRUE(read.linkPrograms);
-    EXPECT_TRUE(read.shellExt);
-    EXPECT_FALSE(read.cascadedMenu);
-    EXPECT_TRUE(read.menuIcons);
-    EXPECT_TRUE(read.legacyMenu);
-    EXPECT_FALSE(read.extAll);
-}
-
-TEST_F(IntegrationOptionsTest, ShellOptionsAreEnabledWithTheShellExtension)
-{
-    SetupDialog dialog;
-    ASSERT_NE(nullptr, dialog.get());
-    for (bool shellExt : {true, false}) {
-        IntegrationOptions options;
-        options.shellExt = shellExt;
-        OptionsToDialog(dialog.get(), options);
-        EXPECT_TRUE(dialog.Enabled(IDC_SHELLEXT)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLCASCADED)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLICONS)) << shellExt;
-        // The classic-menu choice exists only on Windows 11.
-        EXPECT_FALSE(dialog.Enabled(IDC_SHELLLEGACYMENU)) << shellExt;
-    }
-}
-
-TEST_F(IntegrationOptionsTest, PortableFileWithoutIntegrationDisablesTheShellExtensionBox)
-{
-    ASSERT_TRUE(harness::WriteFileBytes(BesideExecutable(L"Korvid.ini"), "Global\\Integration=0\r\n"));
-    FreshStore();
-
-    SetupDialog dialog;
-    ASSERT_NE(nullptr, dialog.get());
-    for (bool shellExt : {true, false}) {
-        IntegrationOptions options;
-        options.shellExt = shellExt;
-        OptionsToDialog(dialog.get(), options);
-        EXPECT_FALSE(dialog.Enabled(IDC_SHELLEXT)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLCASCADED)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLICONS)) << shellExt;
-    }
 }
 
 }  // namespace

@@ -22,13 +22,10 @@ namespace shelltest {
 namespace {
 
 const wchar_t kProbeName[] = L"shell_probe.exe";
-const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
 
 std::wstring BuiltProbePath() { return ExecutableSiblingPath(kProbeName); }
 
 const bool kMenuBuilderOff = harness::KeepMenuBuilderOff();
-
-std::wstring ProbeDefaultsKey() { return std::wstring(L"Software\\Wine\\AppDefaults\\") + kProbeName; }
 
 void DumpInto(HKEY key, const std::wstring& path, std::wstring& out)
 {
@@ -117,38 +114,15 @@ ProbeReport ProbeFolder::Run(const std::wstring& arguments) const
     return report;
 }
 
-SavedRegistryValue& VersionScenario::Save(HKEY root, const std::wstring& key, const std::wstring& name)
+VersionScenario::VersionScenario(Kind kind) : scenario_(kProbeName)
 {
-    saved_.push_back(std::make_unique<SavedRegistryValue>(root, key, name));
-    return *saved_.back();
-}
-
-// Wine takes a program's version from its AppDefaults entry, or, with no version named anywhere,
-// from the numbers under the machine's CurrentVersion key. Its management service names every
-// version-10 system "Windows 10", so Windows 11 is a build of 22000 or more whose management query
-// fails (the probe's own override keeps the service's library from loading).
-VersionScenario::VersionScenario(Kind kind)
-{
-    SavedRegistryValue& appVersion = Save(HKEY_CURRENT_USER, ProbeDefaultsKey(), L"Version");
     if (kind == WindowsXp) {
-        appVersion.SetString(L"winxp64");
+        scenario_.WindowsXp();
     } else if (kind == Windows10) {
-        appVersion.SetString(L"win10");
+        scenario_.Windows10();
     } else {
-        Save(HKEY_CURRENT_USER, ProbeDefaultsKey() + L"\\DllOverrides", L"wbemprox").SetString(L"");
-        appVersion.Remove();
-        Save(HKEY_CURRENT_USER, L"Software\\Wine", L"Version").Remove();
-        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentVersion").SetString(L"10.0");
-        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMajorVersionNumber").SetDword(10);
-        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMinorVersionNumber").SetDword(0);
-        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuildNumber").SetString(L"22631");
-        Save(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuild").SetString(L"22631");
+        scenario_.Windows11();
     }
-}
-
-VersionScenario::~VersionScenario()
-{
-    while (!saved_.empty()) saved_.pop_back();
 }
 
 std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view)
@@ -173,12 +147,6 @@ std::optional<DWORD> ReadNumber(HKEY root, const std::wstring& key, const std::w
     if (RegGetValueW(root, key.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
         return {};
     return value;
-}
-
-bool KeyExists(HKEY root, const std::wstring& key, REGSAM view)
-{
-    UniqueHkey handle;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, handle.put()) == ERROR_SUCCESS;
 }
 
 std::wstring DumpKey(HKEY root, const std::wstring& key, REGSAM view)
@@ -269,13 +237,6 @@ bool SetShortcutTarget(const std::wstring& file, const std::wstring& target)
 bool MakeShortcut(const std::wstring& file, const std::wstring& target)
 {
     return SaveShortcut(file, false, [&target](IShellLinkW* link) { link->SetPath(target.c_str()); });
-}
-
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
-    return path;
 }
 
 std::vector<std::wstring> FileNames(const std::wstring& folder)

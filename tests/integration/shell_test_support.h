@@ -12,7 +12,10 @@
 
 #include "harness/folder_link.h"
 #include "harness/process_runner.h"
+#include "harness/product_registry.h"
 #include "harness/saved_registry_value.h"
+#include "harness/shell_folder.h"
+#include "harness/windows_version.h"
 
 namespace shelltest {
 
@@ -46,18 +49,15 @@ class VersionScenario {
 public:
     enum Kind { WindowsXp, Windows10, Windows11 };
     explicit VersionScenario(Kind kind);
-    // Puts the values back newest first, so that a key made for a value goes before its parent.
-    ~VersionScenario();
 
 private:
-    std::vector<std::unique_ptr<SavedRegistryValue>> saved_;
-    SavedRegistryValue& Save(HKEY root, const std::wstring& key, const std::wstring& name);
+    harness::WindowsVersionScenario scenario_;
 };
 
 // The value's text, or nothing when the key or the value is missing. view: 0 or KEY_WOW64_32KEY.
 std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view = 0);
 std::optional<DWORD> ReadNumber(HKEY root, const std::wstring& key, const std::wstring& name);
-bool KeyExists(HKEY root, const std::wstring& key, REGSAM view = 0);
+using harness::KeyExists;
 // Every key, value type and value below the key, as text (empty when the key is missing).
 std::wstring DumpKey(HKEY root, const std::wstring& key, REGSAM view = 0);
 // DumpKey of every key the shell operations write, both views where it matters.
@@ -82,8 +82,7 @@ bool SetShortcutTarget(const std::wstring& file, const std::wstring& target);
 bool MakeShortcut(const std::wstring& file, const std::wstring& target);
 using harness::MakeFolderLink;
 using harness::RemoveFolderLink;
-// The shell's path of the folder, empty when it has none.
-std::wstring ShellFolder(int csidl);
+using harness::ShellFolder;
 // The names of the files (not folders) in a folder.
 std::vector<std::wstring> FileNames(const std::wstring& folder);
 bool Exists(const std::wstring& path);

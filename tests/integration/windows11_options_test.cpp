@@ -12,14 +12,13 @@
 
 #include "association_test_support.h"
 #include "harness/process_runner.h"
-#include "harness/saved_registry_value.h"
+#include "harness/windows_version.h"
 
 using namespace assoc_test;
 
 namespace {
 
 const wchar_t kProbeName[] = L"options_probe.exe";
-const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
 const wchar_t kSetupPath[] = L"Software\\Korvid\\Setup";
 
 struct ProbeReport {
@@ -44,46 +43,10 @@ ProbeReport RunProbe()
     return report;
 }
 
-std::wstring ProbeDefaultsKey() { return std::wstring(L"Software\\Wine\\AppDefaults\\") + kProbeName; }
-
-// Everything a scenario changes, put back when it ends (in reverse order of construction).
-class VersionScenario {
+// The probe's Windows version; everything the scenario changes is put back when it ends.
+class VersionScenario : public harness::WindowsVersionScenario {
 public:
-    VersionScenario()
-        : appVersion_(HKEY_CURRENT_USER, ProbeDefaultsKey(), L"Version"),
-          wbemOverride_(HKEY_CURRENT_USER, ProbeDefaultsKey() + L"\\DllOverrides", L"wbemprox"),
-          globalVersion_(HKEY_CURRENT_USER, L"Software\\Wine", L"Version"),
-          currentVersion_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentVersion"),
-          major_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMajorVersionNumber"),
-          minor_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMinorVersionNumber"),
-          buildNumber_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuildNumber"),
-          build_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuild")
-    {
-    }
-
-    void Windows10() { appVersion_.SetString(L"win10"); }
-
-    void Windows11()
-    {
-        appVersion_.Remove();
-        globalVersion_.Remove();
-        currentVersion_.SetString(L"10.0");
-        major_.SetDword(10);
-        minor_.SetDword(0);
-        buildNumber_.SetString(L"22631");
-        build_.SetString(L"22631");
-        wbemOverride_.SetString(L"");
-    }
-
-private:
-    SavedRegistryValue appVersion_;
-    SavedRegistryValue wbemOverride_;
-    SavedRegistryValue globalVersion_;
-    SavedRegistryValue currentVersion_;
-    SavedRegistryValue major_;
-    SavedRegistryValue minor_;
-    SavedRegistryValue buildNumber_;
-    SavedRegistryValue build_;
+    VersionScenario() : harness::WindowsVersionScenario(kProbeName) {}
 };
 
 class Windows11OptionsTest : public CleanAssociationsTest {};

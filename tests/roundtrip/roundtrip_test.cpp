@@ -32,6 +32,7 @@
 #include "harness/window_probe.h"
 #include "util/unique_resource.h"
 
+using harness::ToUtf8;
 using harness::WindowsVersion;
 
 namespace {
@@ -41,8 +42,6 @@ const wchar_t kOtherChoices[] = L"A010101010101010101D0M1P0S0C0I0";
 const wchar_t kOwnerProgram[] = L"C:\\Program Files\\OtherArc\\OtherArc.exe";
 
 enum class Settings { Registry, PortableIntegrationOn, PortableIntegrationOff };
-
-std::string Narrow(const std::wstring& text) { return harness::ToUtf8(text); }
 
 // Wine's ReplaceFileW, which saves the settings file, first moves the old file aside under a
 // temporary name of its own making in the same folder ("rf" and four hex digits, ".tmp"); a run
@@ -115,7 +114,7 @@ protected:
         if (machine) machine();
         if (!shareBefore_ || before_.empty()) before_ = harness::TakeSnapshot(harness::DefaultSnapshotScope(folder_));
         ASSERT_TRUE(harness::InstallSampleProduct(harness::SampleProductSource(), folder_))
-            << "no staged product at " << Narrow(harness::SampleProductSource());
+            << "no staged product at " << ToUtf8(harness::SampleProductSource());
         if (settings != Settings::Registry) {
             ASSERT_TRUE(harness::MakePortable(folder_, settings == Settings::PortableIntegrationOn));
         }
@@ -151,13 +150,13 @@ protected:
     void ExpectNoResidue(const char* step) const
     {
         const std::vector<std::wstring> differences = harness::CompareSnapshots(before_, Now());
-        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << Narrow(harness::DifferencesText(differences));
+        EXPECT_TRUE(differences.empty()) << "after " << step << ": " << ToUtf8(harness::DifferencesText(differences));
     }
 
     static void ExpectFinished(const harness::UninstallRun& run, DWORD exitCode = 0)
     {
         EXPECT_TRUE(run.started);
-        EXPECT_TRUE(run.finished) << Narrow(harness::DescribeBoxes(run.boxes));
+        EXPECT_TRUE(run.finished) << ToUtf8(harness::DescribeBoxes(run.boxes));
         EXPECT_EQ(exitCode, run.exitCode);
     }
 
@@ -195,11 +194,11 @@ TEST_P(RoundTripOnVersion, EveryOptionThenUninstallLeavesNothing)
         c.throughRemovalProgram ? harness::UninstallThroughRemovalProgram(true) : harness::UninstallSilently();
     ExpectFinished(run);
     if (c.throughRemovalProgram) {
-        ASSERT_EQ(1u, run.boxes.size()) << Narrow(harness::DescribeBoxes(run.boxes));
+        ASSERT_EQ(1u, run.boxes.size()) << ToUtf8(harness::DescribeBoxes(run.boxes));
         EXPECT_EQ(L"Yes", run.boxes[0].answer);
         EXPECT_EQ(L"Uninstall.exe", run.boxes[0].program);
     } else {
-        EXPECT_TRUE(run.boxes.empty()) << Narrow(harness::DescribeBoxes(run.boxes));
+        EXPECT_TRUE(run.boxes.empty()) << ToUtf8(harness::DescribeBoxes(run.boxes));
     }
     EXPECT_EQ(L"CompressedFolder", harness::ClassOfExtension(L".zip"));
     // Only Windows 11 has the context-menu package: installed by setup, removed by the uninstall.
@@ -446,8 +445,8 @@ TEST_P(RoundTripEnded, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
         RemoveReplaceFileLeftovers(folder_);
         const std::vector<std::wstring> left = harness::CompareSnapshots(before_, Now());
         std::printf("[  ENDED   ] %ls setup after %lu ms: %zu differences\n", mode, after, left.size());
-        EXPECT_TRUE(left.empty()) << Narrow(mode) << " setup ended after " << after << " ms: "
-                                  << Narrow(harness::DifferencesText(left));
+        EXPECT_TRUE(left.empty()) << ToUtf8(mode) << " setup ended after " << after << " ms: "
+                                  << ToUtf8(harness::DifferencesText(left));
     }
     for (int point = 1; point <= kPoints; ++point) {
         const DWORD after = uninstallLength * point / (kPoints + 1);
@@ -484,8 +483,8 @@ TEST_P(RoundTripEnded, RunsEndedAtAnyPointThenAnUninstallLeaveNothing)
         }
         std::printf("[  ENDED   ] %ls uninstall after %lu ms, then again: %zu differences\n", mode, after,
                     left.size());
-        EXPECT_TRUE(left.empty()) << Narrow(mode) << " uninstall ended after " << after << " ms: "
-                                  << Narrow(harness::DifferencesText(left));
+        EXPECT_TRUE(left.empty()) << ToUtf8(mode) << " uninstall ended after " << after << " ms: "
+                                  << ToUtf8(harness::DifferencesText(left));
     }
 }
 
@@ -528,10 +527,10 @@ TEST_F(RoundTrip, UninstallAnsweredNoChangesNothingThenYesLeavesNothing)
 
     const harness::UninstallRun declined = harness::UninstallThroughRemovalProgram(false);
     ExpectFinished(declined);
-    ASSERT_EQ(1u, declined.boxes.size()) << Narrow(harness::DescribeBoxes(declined.boxes));
+    ASSERT_EQ(1u, declined.boxes.size()) << ToUtf8(harness::DescribeBoxes(declined.boxes));
     EXPECT_EQ(L"No", declined.boxes[0].answer);
     const std::vector<std::wstring> changed = harness::CompareSnapshots(afterSetup, Now());
-    EXPECT_TRUE(changed.empty()) << "after No: " << Narrow(harness::DifferencesText(changed));
+    EXPECT_TRUE(changed.empty()) << "after No: " << ToUtf8(harness::DifferencesText(changed));
 
     ExpectFinished(harness::UninstallThroughRemovalProgram(true));
     ExpectNoResidue("the uninstall answered Yes");
@@ -552,7 +551,7 @@ TEST_F(RoundTrip, FileHeldOpenIsParkedForTheRestartAndGoneAfterIt)
         ASSERT_TRUE(static_cast<bool>(holder));
         const harness::UninstallRun run = harness::UninstallThroughRemovalProgram(true);
         ExpectFinished(run);
-        ASSERT_EQ(2u, run.boxes.size()) << Narrow(harness::DescribeBoxes(run.boxes));
+        ASSERT_EQ(2u, run.boxes.size()) << ToUtf8(harness::DescribeBoxes(run.boxes));
         EXPECT_EQ(L"OK", run.boxes[1].answer) << "the restart notice";
 
         // Left: the folder with the parked file, and both scheduled for the restart.
@@ -564,12 +563,12 @@ TEST_F(RoundTrip, FileHeldOpenIsParkedForTheRestartAndGoneAfterIt)
         const std::wstring pending =
             L"HKLM\\System\\CurrentControlSet\\Control\\Session Manager > \"PendingFileRenameOperations\"";
         EXPECT_EQ((std::vector<std::wstring>{folder_, parked, pending}), left)
-            << Narrow(harness::DifferencesText(harness::CompareSnapshots(before_, after)));
+            << ToUtf8(harness::DifferencesText(harness::CompareSnapshots(before_, after)));
         ASSERT_TRUE(after.count(pending));
-        EXPECT_NE(std::wstring::npos, after.at(pending).find(Escaped(L"\\??\\" + parked))) << Narrow(after.at(pending));
-        EXPECT_NE(std::wstring::npos, after.at(pending).find(Escaped(L"\\??\\" + folder_ + L"\""))) << Narrow(after.at(pending));
+        EXPECT_NE(std::wstring::npos, after.at(pending).find(Escaped(L"\\??\\" + parked))) << ToUtf8(after.at(pending));
+        EXPECT_NE(std::wstring::npos, after.at(pending).find(Escaped(L"\\??\\" + folder_ + L"\""))) << ToUtf8(after.at(pending));
         for (const std::wstring& line : harness::CompareSnapshots(before_, after))
-            EXPECT_EQ(L'+', line[0]) << "only additions are left: " << Narrow(line);
+            EXPECT_EQ(L'+', line[0]) << "only additions are left: " << ToUtf8(line);
     }
     ASSERT_TRUE(harness::SimulateRestart());
     ExpectNoResidue("the restart");
@@ -587,7 +586,7 @@ TEST_F(RoundTrip, SilentUninstallWithFileHeldOpenLeavesNothingAfterTheRestart)
         ASSERT_TRUE(static_cast<bool>(holder));
         const harness::UninstallRun run = harness::UninstallSilently();
         ExpectFinished(run, 3010);
-        EXPECT_TRUE(run.boxes.empty()) << Narrow(harness::DescribeBoxes(run.boxes));
+        EXPECT_TRUE(run.boxes.empty()) << ToUtf8(harness::DescribeBoxes(run.boxes));
     }
     ASSERT_TRUE(harness::SimulateRestart());
     // Not even the empty install folder: it was scheduled with the file that had to wait.

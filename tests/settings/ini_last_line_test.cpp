@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "harness/test_files.h"
 #include "registry_test_support.h"
 #include "settings/registry_access.h"
 #include "settings/settings_store.h"
@@ -14,8 +15,6 @@
 namespace {
 
 class IniLastLine : public CleanSettingsTest {};
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 std::wstring SavedText(const std::string& bytes)
 {
@@ -54,7 +53,7 @@ TEST_F(IniLastLine, ALastLineWithoutALineBreakIsReadAndSavedWhole)
         const std::wstring saved = SavedText(ReadBytes(IniPath()));
         EXPECT_NE(std::wstring::npos, saved.find(L"HKCU\\Setup\\Links\\Desktop=\"on the last line\"\r\n")) << c.label;
         if (withCount) {
-            EXPECT_NE(std::wstring::npos, saved.find(L"HKCU\\Setup\\Count=4096\r\n")) << c.label << "\n" << Narrow(saved);
+            EXPECT_NE(std::wstring::npos, saved.find(L"HKCU\\Setup\\Count=4096\r\n")) << c.label << "\n" << harness::AsciiBytes(saved);
         }
     }
 }

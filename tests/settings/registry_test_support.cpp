@@ -11,12 +11,6 @@
 const wchar_t kProductPath[] = L"Software\\Korvid";
 const wchar_t kScratchPath[] = L"Software\\KorvidTest";
 
-bool KeyExists(HKEY root, const std::wstring& path, REGSAM view)
-{
-    UniqueHkey key;
-    return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | view, key.put()) == ERROR_SUCCESS;
-}
-
 bool RawValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD& type, std::vector<BYTE>& data,
               REGSAM view)
 {

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "harness/product_registry.h"
+
 // The product key's path and a scratch key outside it that tests may use freely.
 extern const wchar_t kProductPath[];
 extern const wchar_t kScratchPath[];
 
-bool KeyExists(HKEY root, const std::wstring& path, REGSAM view = 0);
+using harness::KeyExists;
 // True when the value exists; type and data receive it.
 bool RawValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD& type,
               std::vector<BYTE>& data, REGSAM view = 0);

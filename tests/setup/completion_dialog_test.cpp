@@ -62,18 +62,6 @@ TEST_F(Completion, EscapeAndCloseEndItWithOne)
     }
 }
 
-TEST_F(Completion, SilentRunNeverShowsIt)
-{
-    GetRunState().silentLevel = 1;
-    ModalDriver driver({[](HWND dialog) {
-        ADD_FAILURE() << "shown";
-        ModalDriver::Click(dialog, IDOK);
-    }});
-    CompletionDialog dialog;
-    EXPECT_EQ(1, dialog.Show());
-    EXPECT_EQ(1u, driver.Pending());
-}
-
 // Enter closes the dialog: the focus and the default are on OK, not on a button that opens a
 // document and leaves the dialog open. The folder text is reached from OK with the tab key.
 TEST_F(Completion, OpensWithFocusOnOkAndTheTextAsATabStop)

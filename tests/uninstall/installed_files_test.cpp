@@ -11,7 +11,7 @@
 #include "harness/restart_deletions.h"
 #include "harness/saved_registry_value.h"
 #include "harness/tool_install.h"
-#include "uninstall/install_list.h"
+#include "fs/install_list.h"
 #include "uninstall/installed_files.h"
 #include "uninstall_test_files.h"
 #include "util/unique_resource.h"

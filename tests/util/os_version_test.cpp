@@ -11,13 +11,12 @@
 #include <string>
 
 #include "harness/process_runner.h"
-#include "harness/saved_registry_value.h"
+#include "harness/windows_version.h"
 #include "util/unique_resource.h"
 
 namespace {
 
 const wchar_t kProbeName[] = L"os_probe.exe";
-const wchar_t kNtVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
 
 struct ProbeReport {
     bool started = false;
@@ -59,50 +58,10 @@ ProbeReport RunProbe()
     return report;
 }
 
-// Everything a scenario changes, put back when the scenario ends.
-class VersionScenario {
+// The probe's Windows version; everything the scenario changes is put back when it ends.
+class VersionScenario : public harness::WindowsVersionScenario {
 public:
-    VersionScenario()
-        : appVersion_(HKEY_CURRENT_USER, ProbeDefaultsKey(), L"Version"),
-          wbemOverride_(HKEY_CURRENT_USER, ProbeDefaultsKey() + L"\\DllOverrides", L"wbemprox"),
-          globalVersion_(HKEY_CURRENT_USER, L"Software\\Wine", L"Version"),
-          currentVersion_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentVersion"),
-          major_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMajorVersionNumber"),
-          minor_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentMinorVersionNumber"),
-          buildNumber_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuildNumber"),
-          build_(HKEY_LOCAL_MACHINE, kNtVersionKey, L"CurrentBuild")
-    {
-    }
-
-    // A version Wine knows by name, for the probe only.
-    void NamedVersion(const wchar_t* name) { appVersion_.SetString(name); }
-
-    // Version 10.0 with the given build, read from the registry (no version named anywhere).
-    void Version10Build(const wchar_t* build)
-    {
-        appVersion_.Remove();
-        globalVersion_.Remove();
-        currentVersion_.SetString(L"10.0");
-        major_.SetDword(10);
-        minor_.SetDword(0);
-        buildNumber_.SetString(build);
-        build_.SetString(build);
-    }
-
-    void ManagementServiceUnavailable() { wbemOverride_.SetString(L""); }
-
-private:
-    static std::wstring ProbeDefaultsKey() { return std::wstring(L"Software\\Wine\\AppDefaults\\") + kProbeName; }
-
-    // Destroyed in reverse order: the override's key goes before the key that holds it.
-    SavedRegistryValue appVersion_;
-    SavedRegistryValue wbemOverride_;
-    SavedRegistryValue globalVersion_;
-    SavedRegistryValue currentVersion_;
-    SavedRegistryValue major_;
-    SavedRegistryValue minor_;
-    SavedRegistryValue buildNumber_;
-    SavedRegistryValue build_;
+    VersionScenario() : harness::WindowsVersionScenario(kProbeName) {}
 };
 
 }  // namespace

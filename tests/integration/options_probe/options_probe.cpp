@@ -6,7 +6,7 @@
 #include <objbase.h>
 
 #include "dialog_ids.h"
-#include "integration/integration_options.h"
+#include "setup/option_boxes.h"
 #include "util/os_version.h"
 
 namespace {

@@ -5,6 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "fs/disk_file.h"
+
+// The list's file name in the install folder.
+extern const wchar_t kInstallListName[];
+
+enum class InstallListState { Read, Missing, Unopened };
+
+struct InstallListText {
+    InstallListState state = InstallListState::Missing;
+    std::vector<std::wstring> entries;  // ParseInstallList of its bytes
+    bool holdsText = false;             // ListHoldsText of its bytes
+};
+
+// Opens the list at path in `list` (others may go on writing it, nobody may delete it) and reads it
+// whole. The file stays open, so that the list cannot go while a caller acts on its entries.
+// Missing when nothing is there; Unopened when something is but cannot be opened or read.
+InstallListText OpenInstallList(DiskFile& list, const std::wstring& path);
+
 // The entries of the list's bytes: decoded as the settings file is (fs/text_file.h), lines split at
 // LF, each read whole whatever its length and trimmed at the end; empty lines and lines holding a
 // zero are left out.

@@ -1,10 +1,12 @@
 // Reading Uninstall.lst and deciding which entries stay inside the install folder.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "uninstall/install_list.h"
+#include "fs/install_list.h"
+#include "scratch.h"
 
 TEST(InstallList, LinesAreTrimmedAtTheEndOnly)
 {
@@ -126,4 +128,26 @@ TEST(InstallList, FoldersAnEntryPassesThrough)
         {L"a/b\\\\c\\", {L"a", L"a/b"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.folders, FoldersPassedThrough(c.entry)) << c.entry;
+}
+
+class InstallListFile : public ScratchTest {};
+
+TEST_F(InstallListFile, ReadWholeAndKeptFromDeletionUntilClosed)
+{
+    const std::wstring path = At(kInstallListName);
+    DiskFile list;
+    EXPECT_EQ(InstallListState::Missing, OpenInstallList(list, path).state);
+
+    ASSERT_TRUE(WriteFileRaw(path, "a.txt\r\n\r\nsub\\b.dll\r\n"));
+    const InstallListText text = OpenInstallList(list, path);
+    EXPECT_EQ(InstallListState::Read, text.state);
+    EXPECT_EQ((std::vector<std::wstring>{L"a.txt", L"sub\\b.dll"}), text.entries);
+    EXPECT_TRUE(text.holdsText);
+    EXPECT_FALSE(DeleteFileW(path.c_str()));
+    list.Close();
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+
+    // Something of that name that is no file cannot be read, which is not the same as no list.
+    ASSERT_TRUE(MakeFolderRaw(path));
+    EXPECT_EQ(InstallListState::Unopened, OpenInstallList(list, path).state);
 }

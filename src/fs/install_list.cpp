@@ -1,8 +1,48 @@
-#include "uninstall/install_list.h"
+#include "fs/install_list.h"
 
+#include "fs/file_ops.h"
 #include "fs/path.h"
 #include "fs/text_file.h"
 #include "util/text_buffer.h"
+
+const wchar_t kInstallListName[] = L"Uninstall.lst";
+
+namespace {
+
+bool ReadWhole(DiskFile& file, std::string& bytes)
+{
+    const int64_t length = file.FileLength();
+    if (length < 0) return false;
+    bytes.resize(static_cast<size_t>(length));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const int64_t read = file.Read(&bytes[done], bytes.size() - done);
+        if (read <= 0) break;
+        done += static_cast<size_t>(read);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+}  // namespace
+
+InstallListText OpenInstallList(DiskFile& list, const std::wstring& path)
+{
+    InstallListText text;
+    if (!list.Open(path, DiskFile::kOpenShareWrite)) {
+        text.state = PathExists(path) ? InstallListState::Unopened : InstallListState::Missing;
+        return text;
+    }
+    std::string bytes;
+    if (!ReadWhole(list, bytes)) {
+        text.state = InstallListState::Unopened;
+        return text;
+    }
+    text.state = InstallListState::Read;
+    text.entries = ParseInstallList(bytes);
+    text.holdsText = ListHoldsText(bytes);
+    return text;
+}
 
 std::vector<std::wstring> ParseInstallList(const std::string& bytes)
 {
