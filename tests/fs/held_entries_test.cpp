@@ -108,7 +108,7 @@ TEST_F(HeldEntriesTest, FileLinkInTheTreeIsNeverDeletedThrough)
 
 // Files reached one after another through the folders held for them, as the entries of a list are:
 // a link to a file among them, shown by the folder's listing as a plain file, is never deleted
-// through, and the files beside it go.
+// through, and the files beside it go, a read-only one too.
 TEST_F(HeldEntriesTest, FileLinkReachedThroughHeldFoldersIsNeverDeletedThrough)
 {
     ASSERT_TRUE(WriteFileRaw(At(L"target.txt"), "keep"));
@@ -118,6 +118,7 @@ TEST_F(HeldEntriesTest, FileLinkReachedThroughHeldFoldersIsNeverDeletedThrough)
     ASSERT_TRUE(harness::MakeFileLink(At(L"base\\sub\\link.txt"), At(L"target.txt")));
     links_.push_back(At(L"base\\sub\\link.txt"));
     ASSERT_TRUE(WriteFileRaw(At(L"base\\sub\\after.txt"), "x"));
+    ASSERT_TRUE(SetFileAttributesW(Extended(At(L"base\\sub\\after.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
     HeldEntry base;
     ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), HoldFolderByPath(At(L"base"), base));
 
