@@ -492,9 +492,15 @@ DWORD DeleteHeld(HeldEntry& entry, Attributes attributes)
     if (attributes == Attributes::Clear && (entry.attributes & kAttributesInTheWay) != 0)
         cleared = ClearAttributesInTheWay(entry);
     NTSTATUS status = SetDispositionStatus(entry);
-    // An entry held without its attributes learns of a read-only one only here.
-    if (status == kCannotDelete && attributes == Attributes::Clear && !cleared && ClearAttributesInTheWay(entry))
-        status = SetDispositionStatus(entry);
+    // An entry held without its attributes learns of a read-only one only here; one refused for
+    // another cause (a program running from it) keeps its attributes.
+    if (status == kCannotDelete && attributes == Attributes::Clear && !cleared) {
+        uint32_t now = 0;
+        if (QueryAttributes(entry.handle.get(), now) == ERROR_SUCCESS && (now & FILE_ATTRIBUTE_READONLY) != 0) {
+            entry.attributes = now;
+            if (ClearAttributesInTheWay(entry)) status = SetDispositionStatus(entry);
+        }
+    }
     return ErrorOf(status);
 }
 
