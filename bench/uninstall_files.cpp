@@ -12,6 +12,7 @@
 //   bench_uninstall_files                       measures; prints uninstall_ms, uninstall_nsis_ms, ...
 //   bench_uninstall_files --write-nsis          writes nsis_<files>.nsi beside itself (for makensis)
 //   bench_uninstall_files --floor <folder> <n>  the floor program itself
+//   bench_uninstall_files 2000 20000            measures only these sizes (2000, 20000, 100000)
 
 #include <windows.h>
 
@@ -257,11 +258,19 @@ int wmain(int argc, wchar_t** argv)
     }
     if (argc >= 4 && std::wcscmp(argv[1], L"--floor") == 0) return RunFloor(argv[2], std::wcstoul(argv[3], nullptr, 10));
 
-    Print("uninstall_2k", Measure(2000, 5), 2000);
-    Print("uninstall", Measure(20000, 3), 20000);
+    // Without arguments every size is measured.
+    auto wanted = [argc, argv](size_t files) {
+        if (argc < 2) return true;
+        for (int i = 1; i < argc; ++i) {
+            if (std::wcstoul(argv[i], nullptr, 10) == files) return true;
+        }
+        return false;
+    };
+    if (wanted(2000)) Print("uninstall_2k", Measure(2000, 5), 2000);
+    if (wanted(20000)) Print("uninstall", Measure(20000, 3), 20000);
     std::fflush(stdout);
     // The largest tree takes minutes to build under Wine: two rounds.
-    Print("uninstall_100k", Measure(100000, 2), 100000);
+    if (wanted(100000)) Print("uninstall_100k", Measure(100000, 2), 100000);
     std::fflush(stdout);
     return 0;
 }

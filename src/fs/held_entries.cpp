@@ -21,6 +21,7 @@ using QueryDirectoryCall = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_ST
                                             PUNICODE_STRING, BOOLEAN);
 using FileInformationCall = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, int);
 using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
+using QueryObjectCall = NTSTATUS(NTAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
 
 struct NativeCalls {
     CreateFileCall createFile = LoadedModuleFunction<CreateFileCall>(L"ntdll.dll", "NtCreateFile");
@@ -29,10 +30,11 @@ struct NativeCalls {
         LoadedModuleFunction<FileInformationCall>(L"ntdll.dll", "NtQueryInformationFile");
     FileInformationCall setInformation = LoadedModuleFunction<FileInformationCall>(L"ntdll.dll", "NtSetInformationFile");
     StatusToErrorCall statusToError = LoadedModuleFunction<StatusToErrorCall>(L"ntdll.dll", "RtlNtStatusToDosError");
+    QueryObjectCall queryObject = LoadedModuleFunction<QueryObjectCall>(L"ntdll.dll", "NtQueryObject");
 
     bool Loaded() const
     {
-        return createFile && queryDirectory && queryInformation && setInformation && statusToError;
+        return createFile && queryDirectory && queryInformation && setInformation && statusToError && queryObject;
     }
 };
 
@@ -48,11 +50,16 @@ const int kNameInformation = 9;
 const int kAllInformation = 18;
 const int kRenameInformation = 10;
 const int kDispositionInformation = 13;
+const int kObjectNameInformation = 1;
 
 const NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
 const NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
 const NTSTATUS kSharingViolation = static_cast<NTSTATUS>(0xC0000043);
 const NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
+const NTSTATUS kCannotDelete = static_cast<NTSTATUS>(0xC0000121);
+const NTSTATUS kNameNotFound = static_cast<NTSTATUS>(0xC0000034);
+const NTSTATUS kPathNotFound = static_cast<NTSTATUS>(0xC000003A);
+const NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
 
 const uint32_t kAttributesInTheWay = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 const ACCESS_MASK kDeleteAccess =
@@ -187,7 +194,7 @@ DWORD Describe(HeldEntry& entry)
     return ERROR_SUCCESS;
 }
 
-NTSTATUS OpenRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK access, HANDLE& out)
+NTSTATUS OpenRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK access, HANDLE& out, ULONG options = 0)
 {
     UNICODE_STRING text;
     text.Buffer = const_cast<wchar_t*>(name.c_str());
@@ -199,12 +206,12 @@ NTSTATUS OpenRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK acces
     out = nullptr;
     NTSTATUS status = Native().createFile(
         &out, access, &attributes, &io, nullptr, 0, kShareAll, FILE_OPEN,
-        FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT, nullptr, 0);
+        FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT | options, nullptr, 0);
     if (status < 0) out = nullptr;
     return status;
 }
 
-DWORD SetDisposition(HeldEntry& entry)
+NTSTATUS SetDispositionStatus(HeldEntry& entry)
 {
     struct {
         BOOLEAN deleteFile;
@@ -212,10 +219,49 @@ DWORD SetDisposition(HeldEntry& entry)
     IO_STATUS_BLOCK io{};
     NTSTATUS status =
         Native().setInformation(entry.handle.get(), &io, &disposition, sizeof(disposition), kDispositionInformation);
-    if (status < 0) return ErrorOf(status);
     // Gone as the handle closes.
-    entry.handle.reset();
-    return ERROR_SUCCESS;
+    if (status >= 0) entry.handle.reset();
+    return status;
+}
+
+DWORD SetDisposition(HeldEntry& entry) { return ErrorOf(SetDispositionStatus(entry)); }
+
+// Read-only, hidden and system cleared through the handle; true when done.
+bool ClearAttributesInTheWay(HeldEntry& entry)
+{
+    // Times left at zero stay as they are; "normal" is how the call spells no attributes.
+    BasicInformation basic{};
+    basic.attributes = FILE_ATTRIBUTE_NORMAL;
+    IO_STATUS_BLOCK io{};
+    if (Native().setInformation(entry.handle.get(), &io, &basic, sizeof(basic), kBasicInformation) < 0) return false;
+    entry.attributes &= ~kAttributesInTheWay;
+    return true;
+}
+
+// The name the object manager gives the object of a handle: "\Device\HarddiskVolume1\folder\name"
+// on Windows, the name of what the system opened in the end under Wine. One call to the system,
+// where the file's own name information costs two under Wine.
+DWORD QueryObjectName(HANDLE handle, std::wstring& name)
+{
+    // A buffer for every name but the longest on the stack, and one of the size the system asks
+    // for only when that is too small.
+    ULONGLONG small[(sizeof(UNICODE_STRING) + 520 * sizeof(wchar_t)) / sizeof(ULONGLONG)];
+    std::vector<ULONGLONG> large;
+    void* buffer = small;
+    ULONG needed = 0;
+    NTSTATUS status = Native().queryObject(handle, kObjectNameInformation, buffer, sizeof(small), &needed);
+    if ((status == kBufferOverflow || status == kInfoLengthMismatch) && needed > sizeof(small) &&
+        needed <= sizeof(UNICODE_STRING) + (kLongestPath + 1) * sizeof(wchar_t) * 2) {
+        large.resize(needed / sizeof(ULONGLONG) + 1);
+        buffer = large.data();
+        status = Native().queryObject(handle, kObjectNameInformation, buffer,
+                                      static_cast<ULONG>(large.size() * sizeof(ULONGLONG)), &needed);
+    }
+    if (status < 0 || status == kBufferOverflow) return status < 0 ? ErrorOf(status) : ERROR_MORE_DATA;
+    const UNICODE_STRING* text = static_cast<const UNICODE_STRING*>(buffer);
+    if (text->Buffer == nullptr) return ERROR_INVALID_NAME;
+    name.assign(text->Buffer, text->Length / sizeof(wchar_t));
+    return name.empty() ? static_cast<DWORD>(ERROR_INVALID_NAME) : static_cast<DWORD>(ERROR_SUCCESS);
 }
 
 // The components of a relative path, empty ones (doubled separators) left out.
@@ -245,6 +291,32 @@ DWORD HoldFolderIn(const HeldEntry& folder, const std::wstring& name, HeldEntry&
         out = HeldEntry();
         return ERROR_PATH_NOT_FOUND;
     }
+    return ERROR_SUCCESS;
+}
+
+// A list's entry held for its deletion with the fewest calls to the system: one open, as a file
+// only (a folder refuses it), and one question for the name of what was opened, which a system
+// that followed a link although told not to (Wine) answers with the name of what the link leads
+// to. Anything the open refuses but a missing entry is held as HoldEntryIn holds it.
+DWORD HoldFileIn(const HeldEntry& folder, const std::wstring& name, HeldEntry& out)
+{
+    out = HeldEntry();
+    if (!Native().Loaded()) return ERROR_PROC_NOT_FOUND;
+    if (!folder.handle || !IsSingleName(name)) return ERROR_INVALID_NAME;
+    if (name.size() > kLongestPath) return ERROR_FILENAME_EXCED_RANGE;
+    if (folder.objectName.empty() && QueryObjectName(folder.handle.get(), folder.objectName) != ERROR_SUCCESS)
+        return HoldEntryIn(folder, name, out);
+    HANDLE handle = nullptr;
+    const NTSTATUS status = OpenRelative(folder.handle.get(), name, kDeleteAccess, handle, FILE_NON_DIRECTORY_FILE);
+    if (status == kNameNotFound || status == kPathNotFound) return ErrorOf(status);
+    if (status < 0) return HoldEntryIn(folder, name, out);
+    out.handle.reset(handle);
+    std::wstring opened;
+    if (QueryObjectName(handle, opened) != ERROR_SUCCESS) return HoldEntryIn(folder, name, out);
+    std::wstring expected = folder.objectName;
+    if (!IsSeparator(expected.back())) expected += L'\\';
+    expected += name;
+    out.openedElsewhere = !SameVolumeName(expected, opened);
     return ERROR_SUCCESS;
 }
 
@@ -353,7 +425,7 @@ DWORD HeldFolders::HoldBelow(const std::wstring& relative, ::HeldBelow& out)
     DWORD error = Folder(components, components.size() - 1, folder);
     if (error != ERROR_SUCCESS) return error;
     out.name = components.back();
-    error = HoldEntryIn(*folder, out.name, out.entry);
+    error = HoldFileIn(*folder, out.name, out.entry);
     if (error != ERROR_SUCCESS) {
         out = ::HeldBelow();
         return error;
@@ -416,15 +488,20 @@ DWORD DeleteHeld(HeldEntry& entry, Attributes attributes)
     if (!entry.handle) return ERROR_INVALID_HANDLE;
     if (entry.IsLink()) return kLinkRefused;
     if (entry.deleteRefused != ERROR_SUCCESS) return entry.deleteRefused;
-    if (attributes == Attributes::Clear && (entry.attributes & kAttributesInTheWay) != 0) {
-        // Times left at zero stay as they are; "normal" is how the call spells no attributes.
-        BasicInformation basic{};
-        basic.attributes = FILE_ATTRIBUTE_NORMAL;
-        IO_STATUS_BLOCK io{};
-        if (Native().setInformation(entry.handle.get(), &io, &basic, sizeof(basic), kBasicInformation) >= 0)
-            entry.attributes &= ~kAttributesInTheWay;
+    bool cleared = false;
+    if (attributes == Attributes::Clear && (entry.attributes & kAttributesInTheWay) != 0)
+        cleared = ClearAttributesInTheWay(entry);
+    NTSTATUS status = SetDispositionStatus(entry);
+    // An entry held without its attributes learns of a read-only one only here; one refused for
+    // another cause (a program running from it) keeps its attributes.
+    if (status == kCannotDelete && attributes == Attributes::Clear && !cleared) {
+        uint32_t now = 0;
+        if (QueryAttributes(entry.handle.get(), now) == ERROR_SUCCESS && (now & FILE_ATTRIBUTE_READONLY) != 0) {
+            entry.attributes = now;
+            if (ClearAttributesInTheWay(entry)) status = SetDispositionStatus(entry);
+        }
     }
-    return SetDisposition(entry);
+    return ErrorOf(status);
 }
 
 DWORD DeleteHeldLink(HeldEntry& entry)

@@ -34,6 +34,9 @@ struct HeldEntry {
     DWORD deleteRefused = ERROR_SUCCESS;
     // The entry as the system names it on its volume ("\folder\name").
     std::wstring volumeName;
+    // The folder's name as the object manager gives it, asked for once when the first file is held
+    // in it by HeldFolders (empty until then).
+    mutable std::wstring objectName;
 
     bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     bool IsLink() const { return reparsePoint || openedElsewhere; }
@@ -80,7 +83,12 @@ public:
     HeldFolders(const HeldFolders&) = delete;
     HeldFolders& operator=(const HeldFolders&) = delete;
 
-    // As HoldBelow, with the folders on the way held from earlier calls where they were.
+    // As HoldBelow, with the folders on the way held from earlier calls where they were. An entry
+    // that opens as a file is held for its deletion with the fewest calls: its attributes are not
+    // asked for (the deletion clears a read-only one when it is refused for it), and a file that is
+    // itself a link, opened as the link, is held as a file: deleting it deletes the link, never what
+    // it leads to. A folder, or an entry that cannot be opened for deletion, is held as HoldEntryIn
+    // holds it.
     DWORD HoldBelow(const std::wstring& relative, HeldBelow& out);
     void Clear();
 

@@ -148,13 +148,47 @@ std::vector<uint32_t> IniEntryList::InOrder() const
 std::vector<uint32_t> IniEntryList::SortedByName() const
 {
     std::vector<uint32_t> result = InOrder();
-    // wchar_t is an unsigned 16-bit unit here, so the string order is the code-unit order.
-    auto byName = [this](uint32_t a, uint32_t b) { return entries_[a].Name() < entries_[b].Name(); };
-    // A loaded file is usually in order already, as saves write it so, with new names added behind;
-    // only that tail needs sorting before it is merged in.
-    auto tail = std::is_sorted_until(result.begin(), result.end(), byName);
-    std::stable_sort(tail, result.end(), byName);
-    std::inplace_merge(result.begin(), tail, result.end(), byName);
+    // By name, then by position: a total order, in which the entries of one name keep the order
+    // they were added in. wchar_t is an unsigned 16-bit unit here, so the string order is the
+    // code-unit order.
+    auto before = [this](uint32_t a, uint32_t b) {
+        const int order = entries_[a].Name().compare(entries_[b].Name());
+        return order < 0 || (order == 0 && a < b);
+    };
+    const size_t count = result.size();
+    size_t sorted = 1;
+    while (sorted < count && before(result[sorted - 1], result[sorted])) ++sorted;
+    if (sorted >= count) return result;
+    // A merge of the runs already in order, pairwise until one is left: a loaded file is usually in
+    // order, as saves write it so, with new names added behind, so there are few runs and the long
+    // one is merged as it is. One small loop instead of the library's adaptive sorts keeps the
+    // program smaller at the same cost.
+    std::vector<uint32_t> other(count);
+    uint32_t* source = result.data();
+    uint32_t* target = other.data();
+    for (;;) {
+        size_t runs = 0;
+        for (size_t from = 0; from < count; ++runs) {
+            size_t middle = from + 1;
+            while (middle < count && before(source[middle - 1], source[middle])) ++middle;
+            size_t to = middle;
+            if (to < count) {
+                ++to;
+                while (to < count && before(source[to - 1], source[to])) ++to;
+            }
+            size_t left = from;
+            size_t right = middle;
+            size_t out = from;
+            while (left < middle && right < to)
+                target[out++] = before(source[right], source[left]) ? source[right++] : source[left++];
+            while (left < middle) target[out++] = source[left++];
+            while (right < to) target[out++] = source[right++];
+            from = to;
+        }
+        std::swap(source, target);
+        if (runs <= 1) break;
+    }
+    if (source != result.data()) result.swap(other);
     return result;
 }
 

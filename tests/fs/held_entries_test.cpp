@@ -106,6 +106,34 @@ TEST_F(HeldEntriesTest, FileLinkInTheTreeIsNeverDeletedThrough)
     EXPECT_FALSE(RawExists(At(L"tree\\own.txt")));
 }
 
+// Files reached one after another through the folders held for them, as the entries of a list are:
+// a link to a file among them, shown by the folder's listing as a plain file, is never deleted
+// through, and the files beside it go, a read-only one too.
+TEST_F(HeldEntriesTest, FileLinkReachedThroughHeldFoldersIsNeverDeletedThrough)
+{
+    ASSERT_TRUE(WriteFileRaw(At(L"target.txt"), "keep"));
+    ASSERT_TRUE(MakeFolderRaw(At(L"base")));
+    ASSERT_TRUE(MakeFolderRaw(At(L"base\\sub")));
+    ASSERT_TRUE(WriteFileRaw(At(L"base\\sub\\before.txt"), "x"));
+    ASSERT_TRUE(harness::MakeFileLink(At(L"base\\sub\\link.txt"), At(L"target.txt")));
+    links_.push_back(At(L"base\\sub\\link.txt"));
+    ASSERT_TRUE(WriteFileRaw(At(L"base\\sub\\after.txt"), "x"));
+    ASSERT_TRUE(SetFileAttributesW(Extended(At(L"base\\sub\\after.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
+    HeldEntry base;
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), HoldFolderByPath(At(L"base"), base));
+
+    HeldFolders folders(base);
+    for (const wchar_t* entry : {L"sub\\before.txt", L"sub\\link.txt", L"sub\\after.txt"}) {
+        HeldBelow held;
+        if (folders.HoldBelow(entry, held) == ERROR_SUCCESS) DeleteHeld(held.entry);
+    }
+    folders.Clear();
+
+    EXPECT_EQ(ReadFileRaw(At(L"target.txt")), "keep");
+    EXPECT_FALSE(RawExists(At(L"base\\sub\\before.txt")));
+    EXPECT_FALSE(RawExists(At(L"base\\sub\\after.txt")));
+}
+
 // Read-only, hidden and system files and folders are ours like any other: they go, and so does
 // every folder that they emptied.
 TEST_F(HeldEntriesTest, EntriesGoWhateverTheirAttributesWithTheFoldersTheyEmptied)
