@@ -47,7 +47,7 @@ endfunction()
 # its name and type record into the program.
 function(korvid_program_code_settings target)
   if(NOT MSVC)
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti -flto>)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti -flto -Oz>)
   endif()
 endfunction()
 
@@ -58,7 +58,7 @@ endfunction()
 function(korvid_link_time_optimised target)
   korvid_program_code_settings(${target})
   if(NOT MSVC)
-    target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
+    target_link_options(${target} PRIVATE -flto -flto-partition=one -Oz)
   endif()
 endfunction()
 
