@@ -65,7 +65,9 @@ def bitmap_entry(size):
 
 
 def main():
-    sizes = [16, 24, 32, 48]
+    # The sizes the dialogs, the shortcuts and the file types show (16, 32 and 48 pixels); a
+    # system that wants another size scales the nearest one.
+    sizes = [16, 32, 48]
     images = [bitmap_entry(n) for n in sizes]
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
