@@ -39,10 +39,15 @@ const KeyPositions& KeyOrder()
 {
     static const KeyPositions order = [] {
         KeyPositions positions;
-        for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
-        std::stable_sort(positions.begin(), positions.end(), [](size_t a, size_t b) {
-            return Before(SortKeyOf(kMessageKeyTable[a]), SortKeyOf(kMessageKeyTable[b]));
-        });
+        // An insertion sort, stable like std::stable_sort: for the table's hundred-odd rows, sorted
+        // once, it is as quick and far smaller than the library's merge sort.
+        for (size_t i = 0; i < positions.size(); ++i) {
+            size_t at = i;
+            for (; at > 0 && Before(SortKeyOf(kMessageKeyTable[i]), SortKeyOf(kMessageKeyTable[positions[at - 1]]));
+                 --at)
+                positions[at] = positions[at - 1];
+            positions[at] = i;
+        }
         return positions;
     }();
     return order;
