@@ -36,10 +36,6 @@ namespace {
 // A key of the classes root as the registry holds it: the machine's classes, where every write goes.
 std::wstring ClassesKeyText(const std::wstring& key) { return RegistryAddressText(HKEY_CLASSES_ROOT, key, nullptr); }
 
-std::wstring ValueItem(const std::wstring& keyText, const std::wstring& name)
-{
-    return keyText + L" > " + (name.empty() ? std::wstring(L"(default)") : name);
-}
 
 std::wstring ValueData(const RegistryValue& value)
 {
@@ -51,9 +47,28 @@ std::wstring ValueData(const RegistryValue& value)
 class Listing {
 public:
     explicit Listing(UninstallPreview& preview) : preview_(preview) {}
-    void Add(const wchar_t* what, const std::wstring& item)
+    // "<what>: <item><tail>"; the line is put together here, once, rather than at every caller.
+    void Add(const wchar_t* what, const std::wstring& item, const wchar_t* tail = L"")
     {
-        preview_.lines.push_back(std::wstring(what) + L": " + item);
+        std::wstring& line = preview_.lines.emplace_back(what);
+        line += L": ";
+        line += item;
+        line += tail;
+    }
+    // "<what>: <key> > <value name>[ = <data>]<tail>".
+    void AddValue(const wchar_t* what, const std::wstring& keyText, const std::wstring& name,
+                  const std::wstring& data, const wchar_t* tail = L"")
+    {
+        std::wstring& line = preview_.lines.emplace_back(what);
+        line += L": ";
+        line += keyText;
+        line += L" > ";
+        line += name.empty() ? L"(default)" : name.c_str();
+        if (!data.empty()) {
+            line += L" = ";
+            line += data;
+        }
+        line += tail;
     }
 
 private:
@@ -64,16 +79,15 @@ void ListTemplateReturn(const TemplateRestorePlan& plan, Listing& listing)
 {
     if (!plan.acts) return;
     const std::wstring key = ClassesKeyText(plan.key);
-    if (plan.removeOurs) listing.Add(L"remove value", ValueItem(key, L"FileName") + L"; our New-menu entry");
+    if (plan.removeOurs) listing.AddValue(L"remove value", key, L"FileName", L"", L"; our New-menu entry");
     for (const SetAsideReturn& back : plan.setAside) {
         if (back.writeBack)
-            listing.Add(L"restore value",
-                        ValueItem(key, back.original.name) + L" = " + ValueData(back.original) + L"; set aside");
-        listing.Add(L"remove value", ValueItem(key, back.copyName) + L"; the set-aside copy");
+            listing.AddValue(L"restore value", key, back.original.name, ValueData(back.original), L"; set aside");
+        listing.AddValue(L"remove value", key, back.copyName, L"", L"; the set-aside copy");
     }
     if (!plan.rememberedName.empty())
-        listing.Add(L"restore value", ValueItem(key, plan.rememberedName) + L" = \"" + plan.rememberedText +
-                                          L"\" (REG_SZ); remembered");
+        listing.AddValue(L"restore value", key, plan.rememberedName, L"\"" + plan.rememberedText + L"\" (REG_SZ)",
+                         L"; remembered");
     if (plan.keyGoes) listing.Add(L"remove key", key);
 }
 
@@ -85,9 +99,9 @@ void ListGiveBack(Listing& listing)
         if (!step.ours) continue;
         const std::wstring key = ClassesKeyText(step.extension);
         if (step.deletesClass)
-            listing.Add(L"remove value", ValueItem(key, L""));
+            listing.AddValue(L"remove value", key, L"", L"");
         else
-            listing.Add(L"set value", ValueItem(key, L"") + L" = " + ValueData(step.restoredClass));
+            listing.AddValue(L"set value", key, L"", ValueData(step.restoredClass));
         if (step.keyGoes) listing.Add(L"remove key", key);
     }
 }
@@ -152,7 +166,7 @@ void ListRows(Listing& listing, bool entryStays)
         if (entryStays && IsEntryRow(row, entryRows)) continue;
         const RowState state = CheckRow(row);
         if (state != RowState::Absent)
-            listing.Add(L"remove row", RowText(row) + (state == RowState::Differs ? L"; not as setup wrote it" : L""));
+            listing.Add(L"remove row", RowText(row), state == RowState::Differs ? L"; not as setup wrote it" : L"");
         if (row.removal == RowRemoval::Value) continue;
         const std::wstring keyText = RowKeyText(row);
         if (keysGone.count(KeyIdentity(row, row.key))) continue;
@@ -166,7 +180,7 @@ void ListRows(Listing& listing, bool entryStays)
         if (!goes) continue;
         keysGone.insert(KeyIdentity(row, row.key));
         const bool tree = row.removal == RowRemoval::KeyTree;
-        listing.Add(L"remove key", keyText + (tree ? L"; with everything below it" : L""));
+        listing.Add(L"remove key", keyText, tree ? L"; with everything below it" : L"");
     }
 }
 
@@ -177,7 +191,7 @@ void ListContextMenuPackage(Listing& listing)
     if (!IsWindows11OrLater()) return;
     const std::wstring installer = ContextMenuPackageInstaller();
     if (!installer.empty())
-        listing.Add(L"run", installer + L" -Uninstall; it removes the context-menu package of Windows 11");
+        listing.Add(L"run", installer, L" -Uninstall; it removes the context-menu package of Windows 11");
 }
 
 // Our shortcuts on the desktops and in the start menus, and the program groups they leave empty.
@@ -240,7 +254,7 @@ struct FolderWalk {
         if (found.isReparsePoint) {
             // A listed link goes as the link; what it leads to is not looked at.
             if (isListed) listing.Add(L"delete link", fullPath);
-            else listing.Add(L"stays", fullPath + L"; a link the list does not name");
+            else listing.Add(L"stays", fullPath, L"; a link the list does not name");
             return isListed;
         }
         if (found.isFolder) {
@@ -257,12 +271,11 @@ struct FolderWalk {
                 listing.Add(L"delete folder", fullPath);
                 return true;
             }
-            listing.Add(L"stays",
-                        fullPath + (isListed ? L"; it holds entries that stay" : L"; the list does not name it"));
+            listing.Add(L"stays", fullPath, isListed ? L"; it holds entries that stay" : L"; the list does not name it");
             return false;
         }
         if (!isListed) {
-            listing.Add(L"stays", fullPath + L"; the list does not name it");
+            listing.Add(L"stays", fullPath, L"; the list does not name it");
             return false;
         }
         // Held as the uninstall holds it: a file another program keeps open without letting it be
@@ -270,7 +283,7 @@ struct FolderWalk {
         HeldBelow held;
         if (installHeld && HoldBelow(install, relative, held) == ERROR_SUCCESS &&
             held.entry.deleteRefused != ERROR_SUCCESS) {
-            listing.Add(L"delete file at the restart", fullPath + L"; in use now");
+            listing.Add(L"delete file at the restart", fullPath, L"; in use now");
             restartNeeded = true;
             return true;
         }
@@ -324,9 +337,8 @@ UninstallPreview PreviewUninstall()
         if (entry.refusal != EntryRefusal::None)
             listing.Add(L"refused list entry", entry.entry + L"; " + RefusalText(entry.refusal));
     if (listState == ListState::Unopened || listState == ListState::NoEntry) {
-        listing.Add(L"nothing removed", places.listPath + (listState == ListState::Unopened
-                                                                ? L" cannot be opened"
-                                                                : L" names nothing that may be removed"));
+        listing.Add(L"nothing removed", places.listPath,
+                    listState == ListState::Unopened ? L" cannot be opened" : L" names nothing that may be removed");
         preview.exitCode = kExitListUnreadable;
         listing.Add(L"exit code", NumberText(static_cast<uint64_t>(preview.exitCode)));
         return preview;
@@ -341,11 +353,11 @@ UninstallPreview PreviewUninstall()
     ListProductKeys(listing);
     // Deleted also when the list is gone.
     const std::wstring browserData = BrowserDataFolderToRemove();
-    if (!browserData.empty()) listing.Add(L"delete folder", browserData + L"; the archiver's browser data");
+    if (!browserData.empty()) listing.Add(L"delete folder", browserData, L"; the archiver's browser data");
 
     if (filesUnknown) {
-        listing.Add(L"nothing deleted", places.listPath + L" is gone: the files of the install folder, the tool and "
-                                                          L"the entry stay");
+        listing.Add(L"nothing deleted", places.listPath,
+                    L" is gone: the files of the install folder, the tool and the entry stay");
         preview.exitCode = kExitFailed;
         listing.Add(L"exit code", NumberText(static_cast<uint64_t>(preview.exitCode)));
         return preview;
