@@ -99,3 +99,25 @@ bool PlainFormNamesDevice(const std::wstring& path)
     }
     return SameAsciiNoCase(name, length, L"CONIN$") || SameAsciiNoCase(name, length, L"CONOUT$");
 }
+
+const std::wstring& FirstAttemptPath(const std::wstring& path, PlainAttempt plain, std::wstring& extended,
+                                     bool& secondAllowed)
+{
+    secondAllowed = false;
+    // Such a path reaches the call as an empty path, which every call refuses without touching
+    // anything, so that the call's own failure result comes back.
+    if (!IsCallablePath(path)) {
+        extended.clear();
+        return extended;
+    }
+    if (PlainFormNamesDevice(path)) {
+        if (!ToExtendedLengthPath(path, extended)) extended.clear();
+        return extended;
+    }
+    if (plain == PlainAttempt::UnlessNamesAnother && PlainFormNamesAnother(path) &&
+        ToExtendedLengthPath(path, extended)) {
+        return extended;
+    }
+    secondAllowed = true;
+    return path;
+}

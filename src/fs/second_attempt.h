@@ -32,25 +32,21 @@ enum class PlainAttempt {
     Always,              // make the plain attempt unless it would reach a device
 };
 
+// The path the first attempt is given (path itself or, filled in, extended: the extended-length
+// form, or empty for a path no call may be given), and whether a failure of it is tried again in
+// the extended-length form. Not a template: the rule is compiled once, not at every call.
+const std::wstring& FirstAttemptPath(const std::wstring& path, PlainAttempt plain, std::wstring& extended,
+                                     bool& secondAllowed);
+
 // call(const std::wstring&) returns a result; failed(result) tells whether to try again.
 template <typename Call, typename Failed>
 auto CallWithSecondAttempt(const std::wstring& path, Call call, Failed failed,
                            PlainAttempt plain = PlainAttempt::UnlessNamesAnother) -> decltype(call(path))
 {
-    // Such a path reaches the call as an empty path, which every call refuses without touching
-    // anything, so that the call's own failure result comes back.
-    if (!IsCallablePath(path)) return call(std::wstring());
     std::wstring extended;
-    if (PlainFormNamesDevice(path)) {
-        if (!ToExtendedLengthPath(path, extended)) extended.clear();
-        return call(extended);
-    }
-    if (plain == PlainAttempt::UnlessNamesAnother && PlainFormNamesAnother(path) &&
-        ToExtendedLengthPath(path, extended)) {
-        return call(extended);
-    }
-    auto result = call(path);
-    if (failed(result) && ToExtendedLengthPath(path, extended)) result = call(extended);
+    bool secondAllowed = false;
+    auto result = call(FirstAttemptPath(path, plain, extended, secondAllowed));
+    if (secondAllowed && failed(result) && ToExtendedLengthPath(path, extended)) result = call(extended);
     return result;
 }
 
