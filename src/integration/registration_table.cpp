@@ -88,10 +88,13 @@ Build BuildOf(bool use32)
     return Build{L"kbxext.dll", kClassId64, L"Korvid", RegistryView::Own};
 }
 
-RegistrationRow TextRow(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& text,
-                        RowRemoval removal, const wchar_t* what, RegistryView view = RegistryView::Own)
+// Rows are made in place: the builders below make many rows, and a row made aside, moved in and
+// destroyed at each of them cost more code than the rows themselves.
+RegistrationRow& AddText(std::vector<RegistrationRow>& rows, HKEY root, const wchar_t* key, const wchar_t* name,
+                         const std::wstring& text, RowRemoval removal, const wchar_t* what,
+                         RegistryView view = RegistryView::Own)
 {
-    RegistrationRow row;
+    RegistrationRow& row = rows.emplace_back();
     row.root = root;
     row.key = key;
     row.name = name;
@@ -103,15 +106,6 @@ RegistrationRow TextRow(HKEY root, const std::wstring& key, const std::wstring& 
     return row;
 }
 
-RegistrationRow NumberRow(HKEY root, const std::wstring& key, const std::wstring& name, DWORD number,
-                          RowRemoval removal, const wchar_t* what)
-{
-    RegistrationRow row = TextRow(root, key, name, std::wstring(), removal, what);
-    row.type = REG_DWORD;
-    row.number = number;
-    return row;
-}
-
 std::wstring ClassKey(const std::wstring& classId) { return L"CLSID\\" + classId; }
 std::wstring ServerKey(const std::wstring& classId) { return ClassKey(classId) + L"\\InProcServer32"; }
 
@@ -119,12 +113,12 @@ std::wstring ServerKey(const std::wstring& classId) { return ClassKey(classId) +
 void AddClassRows(std::vector<RegistrationRow>& rows, const Build& build, RegistryView view)
 {
     const std::wstring dllPath = ExecutableSiblingPath(build.dllName);
-    rows.push_back(
-        TextRow(HKEY_CLASSES_ROOT, ClassKey(build.classId), L"", L"Korvid", RowRemoval::Key, kWhatServer, view));
-    rows.push_back(
-        TextRow(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"", dllPath, RowRemoval::Key, kWhatServer, view));
-    rows.push_back(TextRow(HKEY_CLASSES_ROOT, ServerKey(build.classId), L"ThreadingModel", L"Apartment",
-                           RowRemoval::Key, kWhatServer, view));
+    const std::wstring serverKey = ServerKey(build.classId);
+    AddText(rows, HKEY_CLASSES_ROOT, ClassKey(build.classId).c_str(), L"", L"Korvid", RowRemoval::Key, kWhatServer,
+            view);
+    AddText(rows, HKEY_CLASSES_ROOT, serverKey.c_str(), L"", dllPath, RowRemoval::Key, kWhatServer, view);
+    AddText(rows, HKEY_CLASSES_ROOT, serverKey.c_str(), L"ThreadingModel", L"Apartment", RowRemoval::Key,
+            kWhatServer, view);
 }
 
 template <size_t N>
@@ -132,7 +126,7 @@ void AddHandlerRows(std::vector<RegistrationRow>& rows, const HandlerKey (&keys)
                     const wchar_t* what)
 {
     for (const HandlerKey& key : keys)
-        rows.push_back(TextRow(HKEY_CLASSES_ROOT, build.KeyOf(key), L"", build.ValueOf(key), RowRemoval::Key, what));
+        AddText(rows, HKEY_CLASSES_ROOT, build.KeyOf(key).c_str(), L"", build.ValueOf(key), RowRemoval::Key, what);
 }
 
 void Append(std::vector<RegistrationRow>& rows, std::vector<RegistrationRow> more)
@@ -204,8 +198,8 @@ std::vector<RegistrationRow> AppPathRows()
     FolderOf(folder);
     std::vector<RegistrationRow> rows;
     for (RegistryView view : {RegistryView::Own, RegistryView::Wow32}) {
-        rows.push_back(TextRow(HKEY_LOCAL_MACHINE, kAppPathKey, L"", archiver, RowRemoval::Key, kWhatAppPath, view));
-        rows.push_back(TextRow(HKEY_LOCAL_MACHINE, kAppPathKey, L"Path", folder, RowRemoval::Key, kWhatAppPath, view));
+        AddText(rows, HKEY_LOCAL_MACHINE, kAppPathKey, L"", archiver, RowRemoval::Key, kWhatAppPath, view);
+        AddText(rows, HKEY_LOCAL_MACHINE, kAppPathKey, L"Path", folder, RowRemoval::Key, kWhatAppPath, view);
     }
     return rows;
 }
@@ -217,10 +211,10 @@ std::vector<RegistrationRow> ShellExtensionRows(bool use32, bool withClassKeys)
     if (withClassKeys) AddClassRows(rows, build, build.view);
     AddHandlerRows(rows, kPropertySheetKeys, build, kWhatHandler);
     for (const wchar_t* key : kDropHandlerKeys)
-        rows.push_back(TextRow(HKEY_CLASSES_ROOT, key, L"", build.classId, RowRemoval::Key, kWhatHandler));
+        AddText(rows, HKEY_CLASSES_ROOT, key, L"", build.classId, RowRemoval::Key, kWhatHandler);
     AddHandlerRows(rows, kDragDropKeys, build, kWhatHandler);
-    rows.push_back(
-        TextRow(HKEY_LOCAL_MACHINE, kApprovedKey, build.classId, kApprovedText, RowRemoval::Value, kWhatApproval));
+    AddText(rows, HKEY_LOCAL_MACHINE, kApprovedKey, build.classId.c_str(), kApprovedText, RowRemoval::Value,
+            kWhatApproval);
     return rows;
 }
 
@@ -234,15 +228,15 @@ std::vector<RegistrationRow> ContextMenuHandlerRows(bool use32)
 std::vector<RegistrationRow> DefaultProgramsRows()
 {
     std::vector<RegistrationRow> rows;
-    rows.push_back(TextRow(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid", L"Software\\Korvid\\Capabilities",
-                           RowRemoval::Value, kWhatDefaultPrograms));
-    rows.push_back(TextRow(HKEY_LOCAL_MACHINE, kCapabilitiesKey, L"ApplicationDescription", L"Korvid",
-                           RowRemoval::KeyTree, kWhatDefaultPrograms));
+    AddText(rows, HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, L"Korvid", L"Software\\Korvid\\Capabilities",
+            RowRemoval::Value, kWhatDefaultPrograms);
+    AddText(rows, HKEY_LOCAL_MACHINE, kCapabilitiesKey, L"ApplicationDescription", L"Korvid", RowRemoval::KeyTree,
+            kWhatDefaultPrograms);
     for (size_t type = 0; type < kArchiveTypeCount; ++type) {
         const wchar_t* className = type == kZipTypeIndex ? kZipClass : kArchiveClass;
         for (const std::wstring& extension : SplitExtensionGroup(kArchiveTypeTable[type].extensionGroup)) {
-            rows.push_back(TextRow(HKEY_LOCAL_MACHINE, kFileAssociationsKey, extension, className, RowRemoval::Value,
-                                   kWhatDefaultPrograms));
+            AddText(rows, HKEY_LOCAL_MACHINE, kFileAssociationsKey, extension.c_str(), className, RowRemoval::Value,
+                    kWhatDefaultPrograms);
         }
     }
     return rows;
@@ -266,15 +260,14 @@ std::vector<RegistrationRow> AssociationClassRows(const std::wstring& archiveIco
     std::vector<RegistrationRow> rows;
     for (const Class& each : classes) {
         const std::wstring name = each.name;
-        rows.push_back(
-            TextRow(HKEY_CLASSES_ROOT, name, L"", GetMessageText(each.descriptionId), RowRemoval::KeyTree, kWhatClass));
-        rows.push_back(TextRow(HKEY_CLASSES_ROOT, name + L"\\shell\\open\\command", L"", command, RowRemoval::KeyTree,
-                               kWhatClass));
-        RegistrationRow icon =
-            TextRow(HKEY_CLASSES_ROOT, name + L"\\DefaultIcon", L"", each.icon, RowRemoval::KeyTree, kWhatClass);
+        AddText(rows, HKEY_CLASSES_ROOT, each.name, L"", GetMessageText(each.descriptionId), RowRemoval::KeyTree,
+                kWhatClass);
+        AddText(rows, HKEY_CLASSES_ROOT, (name + L"\\shell\\open\\command").c_str(), L"", command,
+                RowRemoval::KeyTree, kWhatClass);
         // An icon theme's icon stays through a repeated setup.
-        icon.write = RowWrite::KeepExisting;
-        rows.push_back(icon);
+        AddText(rows, HKEY_CLASSES_ROOT, (name + L"\\DefaultIcon").c_str(), L"", each.icon, RowRemoval::KeyTree,
+                kWhatClass)
+            .write = RowWrite::KeepExisting;
     }
     return rows;
 }
@@ -296,34 +289,34 @@ std::vector<RegistrationRow> UninstallEntryRows(const UninstallEntryFacts& facts
 {
     std::wstring version;
     FormatText(version, L"%d.%02d.%d", KORVID_VERSION_MAJOR, KORVID_VERSION_MINOR, KORVID_VERSION_RELEASE);
-    auto text = [](const wchar_t* name, const std::wstring& value) {
-        return TextRow(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, value, RowRemoval::Key, kWhatEntry);
-    };
-    auto number = [](const wchar_t* name, DWORD value) {
-        return NumberRow(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, value, RowRemoval::Key, kWhatEntry);
-    };
     std::vector<RegistrationRow> rows;
-    rows.push_back(text(L"DisplayName", facts.displayName));
-    rows.push_back(text(L"DisplayVersion", version));
-    rows.push_back(number(L"VersionMajor", KORVID_VERSION_MAJOR));
-    rows.push_back(number(L"VersionMinor", KORVID_VERSION_MINOR));
-    rows.push_back(text(L"UninstallString", UninstallCommandLine(facts.toolPath)));
-    rows.push_back(text(L"DisplayIcon", facts.icon));
-    rows.back().dataKnown = facts.computed;
-    rows.push_back(text(L"InstallLocation", facts.location));
-    rows.push_back(number(L"NoModify", 1));
-    rows.push_back(number(L"NoRepair", 1));
-    rows.push_back(number(L"Language", 0));
-    rows.push_back(text(L"Publisher", L"Pellaris"));
+    auto text = [&rows](const wchar_t* name, const std::wstring& value) -> RegistrationRow& {
+        return AddText(rows, HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, value, RowRemoval::Key, kWhatEntry);
+    };
+    auto number = [&text](const wchar_t* name, DWORD value) -> RegistrationRow& {
+        RegistrationRow& row = text(name, std::wstring());
+        row.type = REG_DWORD;
+        row.number = value;
+        return row;
+    };
+    text(L"DisplayName", facts.displayName);
+    text(L"DisplayVersion", version);
+    number(L"VersionMajor", KORVID_VERSION_MAJOR);
+    number(L"VersionMinor", KORVID_VERSION_MINOR);
+    text(L"UninstallString", UninstallCommandLine(facts.toolPath));
+    text(L"DisplayIcon", facts.icon).dataKnown = facts.computed;
+    text(L"InstallLocation", facts.location);
+    number(L"NoModify", 1);
+    number(L"NoRepair", 1);
+    number(L"Language", 0);
+    text(L"Publisher", L"Pellaris");
     // What package managers and the system's list of programs read besides: the command line that
     // asks nothing (the interactive one waits for an answer nobody gives in an unattended run), the
     // size and the date of this setup, and the home page.
-    rows.push_back(text(L"QuietUninstallString", QuietUninstallCommandLine(facts.toolPath)));
-    rows.push_back(number(L"EstimatedSize", facts.sizeKib));
-    rows.back().dataKnown = facts.computed;
-    rows.push_back(text(L"InstallDate", facts.installDate));
-    rows.back().dataKnown = facts.computed;
-    rows.push_back(text(L"URLInfoAbout", GetMessageText(IDS_HOMEURL)));
+    text(L"QuietUninstallString", QuietUninstallCommandLine(facts.toolPath));
+    number(L"EstimatedSize", facts.sizeKib).dataKnown = facts.computed;
+    text(L"InstallDate", facts.installDate).dataKnown = facts.computed;
+    text(L"URLInfoAbout", GetMessageText(IDS_HOMEURL));
     return rows;
 }
 
