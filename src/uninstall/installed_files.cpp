@@ -30,6 +30,19 @@ struct PendingEntry {
     DWORD error = ERROR_SUCCESS;  // why it is still there, where known
 };
 
+void SortDeepestFirst(std::vector<PendingEntry>& entries)
+{
+    size_t deepest = 0;
+    for (const PendingEntry& entry : entries) deepest = entry.depth > deepest ? entry.depth : deepest;
+    // starts[k]: where the entries of depth deepest - k begin.
+    std::vector<size_t> starts(deepest + 2, 0);
+    for (const PendingEntry& entry : entries) ++starts[deepest - entry.depth + 1];
+    for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    std::vector<PendingEntry> ordered(entries.size());
+    for (PendingEntry& entry : entries) ordered[starts[deepest - entry.depth]++] = std::move(entry);
+    entries.swap(ordered);
+}
+
 size_t ComponentCount(const std::wstring& entry)
 {
     size_t count = 0;
@@ -285,9 +298,10 @@ bool RemoveInstalledFiles(const std::vector<std::wstring>& entries, const std::w
         }
         // A folder held open would not go.
         heldFolders.Clear();
-        // Deepest first, so that a folder whose subfolders are listed goes in the same pass.
-        std::stable_sort(folders.begin(), folders.end(),
-                         [](const PendingEntry& a, const PendingEntry& b) { return a.depth > b.depth; });
+        // Deepest first, so that a folder whose subfolders are listed goes in the same pass; folders
+        // of one depth keep the list's order. A counting sort by depth: linear, and much smaller than
+        // the library's stable sort.
+        SortDeepestFirst(folders);
         for (PendingEntry& folder : folders) {
             const DWORD error = RemoveFolderEntry(folder, install);
             if (error == ERROR_SUCCESS) {
