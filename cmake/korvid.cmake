@@ -44,7 +44,8 @@ endfunction()
 # as they were, and the compiler's link-time optimisation failed on some of them.
 #
 # The program's copy asks for no type at run time either: without type information no class drags
-# its name and type record into the program.
+# its name and type record into the program. It is compiled at the smallest size level (-Oz); the
+# speed units keep -O2, which their files' own options give after it.
 function(korvid_program_code_settings target)
   if(NOT MSVC)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti -flto -Oz>)
