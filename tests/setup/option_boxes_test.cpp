@@ -113,36 +113,35 @@ TEST_F(OptionBoxesTest, BoxesShowTheRecordAndGiveItBack)
     EXPECT_FALSE(read.extAll);
 }
 
+// The shell extension's own box is enabled unless a portable settings file forbids integration;
+// the boxes of its options follow the extension's choice either way, and the classic-menu choice
+// exists only on Windows 11.
 TEST_F(OptionBoxesTest, ShellOptionsAreEnabledWithTheShellExtension)
 {
-    SetupDialog dialog;
-    ASSERT_NE(nullptr, dialog.get());
-    for (bool shellExt : {true, false}) {
-        IntegrationOptions options;
-        options.shellExt = shellExt;
-        OptionsToDialog(dialog.get(), options);
-        EXPECT_TRUE(dialog.Enabled(IDC_SHELLEXT)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLCASCADED)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLICONS)) << shellExt;
-        // The classic-menu choice exists only on Windows 11.
-        EXPECT_FALSE(dialog.Enabled(IDC_SHELLLEGACYMENU)) << shellExt;
-    }
-}
-
-TEST_F(OptionBoxesTest, PortableFileWithoutIntegrationDisablesTheShellExtensionBox)
-{
-    ASSERT_TRUE(harness::WriteFileBytes(IniPath(), "Global\\Integration=0\r\n"));
-    FreshStore();
-
-    SetupDialog dialog;
-    ASSERT_NE(nullptr, dialog.get());
-    for (bool shellExt : {true, false}) {
-        IntegrationOptions options;
-        options.shellExt = shellExt;
-        OptionsToDialog(dialog.get(), options);
-        EXPECT_FALSE(dialog.Enabled(IDC_SHELLEXT)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLCASCADED)) << shellExt;
-        EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLICONS)) << shellExt;
+    const struct {
+        const char* settingsFile;  // nullptr: none
+        bool extensionBoxEnabled;
+    } cases[] = {
+        {nullptr, true},
+        {"Global\\Integration=0\r\n", false},
+    };
+    for (const auto& c : cases) {
+        if (c.settingsFile) {
+            ASSERT_TRUE(harness::WriteFileBytes(IniPath(), c.settingsFile));
+            FreshStore();
+        }
+        SetupDialog dialog;
+        ASSERT_NE(nullptr, dialog.get());
+        for (bool shellExt : {true, false}) {
+            IntegrationOptions options;
+            options.shellExt = shellExt;
+            OptionsToDialog(dialog.get(), options);
+            const std::string where = std::string(c.settingsFile ? "portable, " : "") + (shellExt ? "on" : "off");
+            EXPECT_EQ(c.extensionBoxEnabled, dialog.Enabled(IDC_SHELLEXT)) << where;
+            EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLCASCADED)) << where;
+            EXPECT_EQ(shellExt, dialog.Enabled(IDC_SHELLICONS)) << where;
+            EXPECT_FALSE(dialog.Enabled(IDC_SHELLLEGACYMENU)) << where;
+        }
     }
 }
 
