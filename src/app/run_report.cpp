@@ -18,6 +18,7 @@
 #include "util/run_state.h"
 #include "util/run_summary.h"
 #include "util/text_compare.h"
+#include "util/time_stamp.h"
 
 namespace {
 
@@ -97,11 +98,7 @@ std::wstring LocalDateTimeText()
     text += L'-';
     AppendPaddedNumber(text, now.wDay, 2);
     text += L' ';
-    AppendPaddedNumber(text, now.wHour, 2);
-    text += L':';
-    AppendPaddedNumber(text, now.wMinute, 2);
-    text += L':';
-    AppendPaddedNumber(text, now.wSecond, 2);
+    AppendTimeOfDay(text, now);
     return text;
 }
 

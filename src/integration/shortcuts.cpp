@@ -51,6 +51,9 @@ struct ShortcutTexts {
     std::wstring desktopFolder;  // working folder of the user's own menu shortcuts; empty when unknown
     std::wstring description;
     std::wstring icon;
+    // Set while a run only tells what the removal would take: the files and folders it would delete
+    // are put here instead.
+    std::vector<std::wstring>* toldRemovals = nullptr;
 };
 
 bool SameFile(const std::wstring& left, const std::wstring& right)
@@ -96,14 +99,11 @@ bool IsOurs(const std::wstring& file, const std::wstring& archiver)
     }
 }
 
-// Set while a run only tells what the removal would take: the files and folders it would delete.
-std::vector<std::wstring>* g_toldRemovals = nullptr;
-
 // The shortcut goes; a failure is told with its cause and leaves the file where it is.
-void DeleteShortcut(const std::wstring& file)
+void DeleteShortcut(const std::wstring& file, const ShortcutTexts& texts)
 {
-    if (g_toldRemovals) {
-        g_toldRemovals->push_back(file);
+    if (texts.toldRemovals) {
+        texts.toldRemovals->push_back(file);
         return;
     }
     const FileResult deleted = DeleteFileEntry(file);
@@ -113,10 +113,10 @@ void DeleteShortcut(const std::wstring& file)
         LogFailure(L"could not remove the shortcut " + file, deleted.error());
 }
 
-void DeleteOurShortcut(const std::wstring& link, const std::wstring& archiver)
+void DeleteOurShortcut(const std::wstring& link, const ShortcutTexts& texts)
 {
     for (const std::wstring& file : {link, PendingShortcutPath(link)}) {
-        if (IsOurs(file, archiver)) DeleteShortcut(file);
+        if (IsOurs(file, texts.archiver)) DeleteShortcut(file, texts);
     }
 }
 
@@ -233,11 +233,11 @@ bool ApplyProgramGroup(const std::wstring& programsFolder, bool wanted, const st
         bool allGo = true;
         while (scan.Next(entry)) {
             const bool stale = !entry.isFolder && !entry.isReparsePoint && IsStaleShortcut(entry, shortcuts, wanted);
-            if (stale) DeleteShortcut(entry.name);
+            if (stale) DeleteShortcut(entry.name, texts);
             allGo = allGo && stale;
         }
-        if (g_toldRemovals) {
-            if (!wanted && allGo && !entry.error) g_toldRemovals->push_back(group + L"\\");
+        if (texts.toldRemovals) {
+            if (!wanted && allGo && !entry.error) texts.toldRemovals->push_back(group + L"\\");
             return false;
         }
     }
@@ -273,11 +273,15 @@ bool ApplyProgramGroup(const std::wstring& programsFolder, bool wanted, const st
 
 }  // namespace
 
-void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconPath)
+namespace {
+
+void ApplyShortcutsTelling(const IntegrationOptions& options, const std::wstring& iconPath,
+                           std::vector<std::wstring>* toldRemovals)
 {
     if (!GetSettingsStore().IntegrationAllowed()) return;
 
     ShortcutTexts texts;
+    texts.toldRemovals = toldRemovals;
     texts.archiver = ExecutableSiblingPath(kArchiverName);
     texts.programFolder = texts.archiver;
     FolderOf(texts.programFolder);
@@ -297,10 +301,10 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
         WriteDesktopShortcut(haveUserDesktop, texts);
     } else {
         // Ours is on the all-users desktop when the user keeps a shortcut of that name of their own.
-        if (haveUserDesktop) DeleteOurShortcut(JoinPath(texts.desktopFolder, kLinkName), texts.archiver);
+        if (haveUserDesktop) DeleteOurShortcut(JoinPath(texts.desktopFolder, kLinkName), texts);
         std::wstring commonDesktop;
         if (GetShellFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY, commonDesktop))
-            DeleteOurShortcut(JoinPath(commonDesktop, kLinkName), texts.archiver);
+            DeleteOurShortcut(JoinPath(commonDesktop, kLinkName), texts);
     }
 
     // Shortcuts that every user sees start in the program's folder: the installing account's
@@ -312,7 +316,7 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
         if (options.linkStartMenu)
             WriteArchiverShortcut(startLink, commonStartMenu ? texts.programFolder : texts.desktopFolder, texts);
         else
-            DeleteOurShortcut(startLink, texts.archiver);
+            DeleteOurShortcut(startLink, texts);
     }
 
     // With the all-users group in place a group of the installing account would show twice in its
@@ -329,11 +333,16 @@ void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconP
     }
 }
 
+}  // namespace
+
+void ApplyShortcuts(const IntegrationOptions& options, const std::wstring& iconPath)
+{
+    ApplyShortcutsTelling(options, iconPath, nullptr);
+}
+
 std::vector<std::wstring> ShortcutsTheUninstallRemoves()
 {
     std::vector<std::wstring> removals;
-    g_toldRemovals = &removals;
-    ApplyShortcuts(IntegrationOptions(), std::wstring());
-    g_toldRemovals = nullptr;
+    ApplyShortcutsTelling(IntegrationOptions(), std::wstring(), &removals);
     return removals;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "util/number_text.h"
+#include "util/time_stamp.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ void RunLog::Write(const std::wstring& text)
     GetLocalTime(&now);
     std::wstring line;
     line.reserve(text.size() + 16 + processTag_.size());
-    AppendPaddedNumber(line, now.wHour, 2);
-    line += L':';
-    AppendPaddedNumber(line, now.wMinute, 2);
-    line += L':';
-    AppendPaddedNumber(line, now.wSecond, 2);
+    AppendTimeOfDay(line, now);
     line += L'.';
     AppendPaddedNumber(line, now.wMilliseconds, 3);
     line += processTag_;

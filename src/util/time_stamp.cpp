@@ -1,5 +1,7 @@
 #include "util/time_stamp.h"
 
+#include "util/number_text.h"
+
 TimeStamp TimeStampNow()
 {
     SYSTEMTIME now;
@@ -15,3 +17,12 @@ TimeStamp TimeStampFromFileTime(const FILETIME& fileTime)
     return ticks * 100;
 }
 
+
+void AppendTimeOfDay(std::wstring& text, const SYSTEMTIME& time)
+{
+    AppendPaddedNumber(text, time.wHour, 2);
+    text += L':';
+    AppendPaddedNumber(text, time.wMinute, 2);
+    text += L':';
+    AppendPaddedNumber(text, time.wSecond, 2);
+}
